@@ -1,0 +1,35 @@
+# Two commands do everything on a fresh Debian machine: `make run` and `make test`.
+# Both install what is missing (scripts/setup.sh), build the native tools and the Windows
+# executable, and start Wine with its own prefix and X server under build/.
+SHELL := /bin/bash
+BUILD := $(CURDIR)/build
+JOBS ?= $(shell nproc)
+export SOURCE_DATE_EPOCH ?= 1767225600
+
+.PHONY: all setup build host win run test bench screenshots fuzz clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+host: setup
+	@cmake -S . -B $(BUILD)/host -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD)/host -j $(JOBS)
+
+win: host
+	@cmake -S . -B $(BUILD)/win -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+	  -DHOST_TOOLS_DIR=$(BUILD)/host/tools -DVQ_DIST_DIR=$(BUILD)/dist >/dev/null
+	@cmake --build $(BUILD)/win -j $(JOBS) -- --no-print-directory
+
+build: win
+
+run: build
+	@bash scripts/run.sh
+
+test: build
+	@bash scripts/test.sh
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,9 @@
+#pragma once
+#include <windows.h>
+
+namespace vq {
+
+// Makes MainWindow, runs its creation step and shows it; null when it cannot be made.
+HWND CreateMainWindow();
+
+}  // namespace vq

@@ -1,0 +1,51 @@
+// Program entry: start-up, the main message loop and the end of the program.
+#include <windows.h>
+
+#include <ole2.h>
+
+#include "Frame.h"
+#include "GameFolder.h"
+#include "MainWindow.h"
+#include "Modal.h"
+#include "Text.h"
+
+namespace {
+
+// No DLL is ever loaded from the executable's own folder (an installer in a downloads folder
+// must not pick up a planted DLL): System32 only.
+void RestrictDllSearch() {
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    RestrictDllSearch();
+    OleInitialize(nullptr);
+    vq::InitRunDirectory();
+    SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());
+
+    HWND main = vq::RegisterWindowClasses(instance) ? vq::CreateMainWindow() : nullptr;
+    if (!main) {
+        MessageBoxW(nullptr, vq::Widen("无法创建主窗口，程序将退出。").c_str(), L"VelquarinDUVA6 - Quenmarro",
+                    MB_OK | MB_ICONERROR);
+        OleUninitialize();
+        return 1;
+    }
+
+    vq::ArmEndOfProgram();
+    int exitCode = 0;
+    if (vq::LiveWindowCount() > 0) {
+        MSG msg;
+        BOOL got;
+        while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) vq::HandleMessage(msg);
+        if (got == 0) exitCode = static_cast<int>(msg.wParam);
+    }
+    OleUninitialize();
+    return exitCode;
+}

@@ -1,0 +1,19 @@
+/* The five pictures, complete bitmap files, in the executable's read-only data.
+ * Each is preceded by its length (u32) so that the reader knows where it ends. */
+        .section .rdata,"dr"
+
+        .macro  picture name
+        .balign 4
+        .globl  _vq_picture_\name
+_vq_picture_\name:
+        .long   .Lend_\name - .Lstart_\name
+.Lstart_\name:
+        .incbin "\name\().bmp"
+.Lend_\name:
+        .endm
+
+        picture MainBackdrop
+        picture LicenceBackdrop
+        picture FontBackdrop
+        picture AboutBackdrop
+        picture FontPreviewPicture

@@ -1,0 +1,56 @@
+#pragma once
+// The game folder (the folder of the installer's executable), the rule by which every path in it
+// is built, and the file primitives the operations are made of. Paths are wide throughout.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "payload/PayloadStore.h"
+
+namespace vq {
+
+// The outcome of a file step: success, or the system's error code.
+struct Status {
+    DWORD error = ERROR_SUCCESS;
+    explicit operator bool() const { return error == ERROR_SUCCESS; }
+    static Status Ok() { return {}; }
+    // The calling thread's last error; never success, so a failure is never taken for one.
+    static Status Last();
+};
+
+// Takes the folder of the running executable; called once at start-up. The path is asked for
+// with a buffer that grows until it fits, so a long path is never cut into another folder.
+void InitRunDirectory();
+// The folder that holds the executable, without a trailing backslash.
+const std::wstring& RunDirectory();
+// RunDirectory followed directly by a relative path that begins with a backslash.
+std::wstring GamePath(const wchar_t* relative);
+// The form of a full path that the file functions accept at any length.
+std::wstring SystemPath(const std::wstring& path);
+
+// True when the directory search finds an entry of that name, file or folder.
+bool FileExists(const std::wstring& path);
+// Size of the entry (low 32 bits, signed), or -1 when there is none.
+int32_t FileSizeOf(const std::wstring& path);
+// Deletes one file.
+Status RemoveFile(const std::wstring& path);
+// Creates one folder (no intermediate folders).
+Status MakeDirectory(const std::wstring& path);
+
+// The name of the temporary file that WriteFileBytes writes beside its target.
+std::wstring TemporaryPathFor(const std::wstring& path);
+
+// Replaces the file at path with the block's bytes, atomically and durably: the bytes go with one
+// write call into a temporary file in the same folder, which is flushed and then moved over the
+// target. On failure the target is as it was (or still absent) and no temporary file is left.
+// A read-only target is not replaced. Never creates a folder.
+Status WriteFileBytes(const std::wstring& path, PayloadBlock block);
+
+// True when the file at path holds exactly the block's bytes.
+bool FileEquals(const std::wstring& path, PayloadBlock block);
+
+// Renames a file to a name that must not exist yet.
+Status RenameFile(const std::wstring& from, const std::wstring& to);
+
+}  // namespace vq

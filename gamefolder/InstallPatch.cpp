@@ -1,0 +1,70 @@
+#include "Notice.h"
+#include "Operations.h"
+#include "Steps.h"
+#include "Website.h"
+
+namespace vq {
+namespace {
+
+// Version classes by the size of gta_sa.exe, compared as a signed 32-bit number.
+constexpr int32_t kVersion10Above = 13000000;   // sizes above this and ...
+constexpr int32_t kVersion10UpTo = 14386176;    // ... up to this are version 1.0; above: 1.1
+
+constexpr char kVersionTitle[] = "主程序检测";
+constexpr char kFailureTitle[] = "安装失败";
+
+constexpr wchar_t kGameExe[] = L"\\gta_sa.exe";
+constexpr wchar_t kLoader[] = L"\\gta_cn.exe";
+constexpr wchar_t kTextFolder[] = L"\\text";
+constexpr wchar_t kModelsFolder[] = L"\\models";
+constexpr wchar_t kAmericanGxt[] = L"\\text\\american.gxt";
+constexpr wchar_t kSpanishGxt[] = L"\\text\\spanish.gxt";
+constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";
+constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
+
+// The game's own spanish.gxt is in no payload block: before the patch's copy replaces it, it is
+// kept once as spanish.gxt.orig. A file that already is the patch's copy, or a kept copy that is
+// there already, is left alone.
+Status KeepGameSpanishText() {
+    const std::wstring spanish = GamePath(kSpanishGxt);
+    const std::wstring kept = GamePath(kSpanishKept);
+    if (!FileExists(spanish) || FileExists(kept)) return Status::Ok();
+    if (FileEquals(spanish, LookupPayload(PayloadId::PatchSpanishGxt))) return Status::Ok();
+    return RenameFile(spanish, kept);
+}
+
+}  // namespace
+
+void InstallPatch() {
+    const std::wstring game = GamePath(kGameExe);
+    if (!FileExists(game)) {
+        ShowNotice("gta_sa.exe找不到，这是圣安地列斯的主程序，请确认你把安装程序放在了游戏目录下！", "找不到主程序");
+        return;
+    }
+    if (FileSizeOf(game) > kVersion10UpTo) {
+        ShowNotice("这是1.1的游戏主程序，但是我们的汉化补丁并不支持1.1，所以，请使用1.0的圣安地列斯。", kVersionTitle);
+        return;
+    }
+    if (FileSizeOf(game) <= kVersion10Above) {
+        ShowNotice("未知版本，我们的汉化补丁仅支持1.0，所以，请确认是1.0的圣安地列斯。", kVersionTitle);
+        return;
+    }
+    ShowNotice("这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。", kVersionTitle);
+
+    Status s;
+    if (!(s = EnsureFolder(kTextFolder))) return ShowFailure(kFailureTitle, "无法创建文件夹", kTextFolder, s);
+    if (!(s = EnsureFolder(kModelsFolder))) return ShowFailure(kFailureTitle, "无法创建文件夹", kModelsFolder, s);
+    if (!(s = WriteBlock(kLoader, PayloadId::LoaderExe))) return ShowFailure(kFailureTitle, "无法写入", kLoader, s);
+    if (!(s = KeepGameSpanishText())) return ShowFailure(kFailureTitle, "无法保留原文件", kSpanishGxt, s);
+    if (!(s = WriteBlock(kAmericanGxt, PayloadId::PatchAmericanGxt)))
+        return ShowFailure(kFailureTitle, "无法写入", kAmericanGxt, s);
+    if (!(s = WriteBlock(kSpanishGxt, PayloadId::PatchSpanishGxt)))
+        return ShowFailure(kFailureTitle, "无法写入", kSpanishGxt, s);
+    if (!(s = WriteBlock(kFontsTxd, PayloadId::FontsTxdDefault)))
+        return ShowFailure(kFailureTitle, "无法写入", kFontsTxd, s);
+
+    ShowNotice("汉化安装成功完成!", "安装提示");
+    OpenWebsite(kWebsiteAddress);
+}
+
+}  // namespace vq

@@ -1,0 +1,35 @@
+#include "Notice.h"
+
+#include <windows.h>
+
+#include "Text.h"
+
+namespace vq {
+
+void ShowNotice(const std::wstring& text, const std::wstring& title) {
+    MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_TASKMODAL);
+}
+
+void ShowNotice(const char* text, const char* title) { ShowNotice(Widen(text), Widen(title)); }
+
+std::wstring SystemReason(DWORD error) {
+    wchar_t* buffer = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring reason = n && buffer ? std::wstring(buffer, n) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L' '))
+        reason.pop_back();
+    if (reason.empty()) reason = Widen("未知错误");
+    return reason;
+}
+
+void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status) {
+    // The relative path is shown without its leading backslash, as the user knows it.
+    std::wstring name = relative[0] == L'\\' ? relative + 1 : relative;
+    std::wstring text = Widen(action) + L" " + name + Widen("。\n\n原因：") + SystemReason(status.error) +
+                        Widen("（错误代码 ") + std::to_wstring(status.error) + Widen("）");
+    ShowNotice(text, Widen(title));
+}
+
+}  // namespace vq

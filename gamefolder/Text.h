@@ -1,0 +1,10 @@
+#pragma once
+// Texts live as UTF-8 in the source and reach Windows as UTF-16.
+#include <string>
+
+namespace vq {
+
+std::wstring Widen(const char* utf8);
+std::string Narrow(const std::wstring& wide);
+
+}  // namespace vq

@@ -1,0 +1,16 @@
+#pragma once
+// The ten payload blocks, kept in the executable's read-only data in their envelope
+// (u32 marker 1, s32 length L, then the L bytes). Users hold references, never copies.
+#include "Catalogue.h"
+
+namespace vq {
+
+struct PayloadBlock {
+    const unsigned char* bytes;  // the file itself, inside the executable's image
+    int32_t length;
+};
+
+// Looks a block up by its id; cannot fail.
+PayloadBlock LookupPayload(PayloadId id);
+
+}  // namespace vq

@@ -1,0 +1,80 @@
+# Sourced by the run, test and screenshot scripts: the Wine prefix under build/ and an X server.
+#   vq_wine_env      exports WINEPREFIX and friends and makes the prefix when it is missing
+#   vq_start_x       starts a private Xvfb on a free display (ended by vq_stop_all)
+#   vq_stop_all      ends the X server and the prefix's wineserver
+VQ_ROOT=${VQ_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+VQ_BUILD=${VQ_BUILD:-$VQ_ROOT/build}
+VQ_PREFIX_VERSION=3
+VQ_XVFB_PID=
+
+vq_wine_env() {
+  export WINEPREFIX=${WINEPREFIX:-$VQ_BUILD/wineprefix}
+  export WINEARCH=win32
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+  export LANG=${LANG:-C.UTF-8}
+  if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$VQ_PREFIX_VERSION" ]; then
+    vq_make_prefix
+  fi
+}
+
+# A new prefix with Chinese fonts linked into the system fonts, so that the windows and message
+# boxes show Chinese text on a system without Microsoft's fonts.
+vq_make_prefix() {
+  echo "wine: making the prefix $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/"
+  local reg; reg=$(mktemp --suffix=.reg)
+  python3 - "$reg" <<'PY'
+import sys
+link = 'hex(7):' + ','.join('%02x,%02x' % (b & 0xff, b >> 8) for ch in 'wqy-microhei.ttc,WenQuanYi Micro Hei\0\0' for b in [ord(ch)])
+text = '''Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]
+"Tahoma"=%(l)s
+"MS Shell Dlg"=%(l)s
+"MS Shell Dlg 2"=%(l)s
+"Microsoft Sans Serif"=%(l)s
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+"微软雅黑"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]
+"Browsers"=""
+''' % {'l': link}
+open(sys.argv[1], 'w', encoding='utf-16').write(text.replace('\n', '\r\n'))
+PY
+  wine regedit /S "$reg" >/dev/null 2>&1
+  wineserver -w
+  rm -f "$reg"
+  echo "$VQ_PREFIX_VERSION" > "$WINEPREFIX/.vq-prefix"
+}
+
+vq_start_x() {
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    VQ_XVFB_PID=$!
+    local i
+    for i in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$VQ_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  echo "wine: could not start Xvfb" >&2
+  return 1
+}
+
+vq_stop_all() {
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
+  [ -n "$VQ_XVFB_PID" ] && kill "$VQ_XVFB_PID" 2>/dev/null || true
+  VQ_XVFB_PID=
+}
