@@ -1,0 +1,182 @@
+// The file primitives and the atomic replacement, on real folders under Wine.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "GameFolder.h"
+
+namespace vq {
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        path_ = std::wstring(base) + L"vqtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(counter_++);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~TempFolder() { RemoveTree(path_); }
+    std::wstring operator/(const wchar_t* name) const { return path_ + L"\\" + name; }
+    const std::wstring& path() const { return path_; }
+
+    static void RemoveTree(const std::wstring& dir) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(SystemPath(dir + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring name = data.cFileName;
+                if (name == L"." || name == L"..") continue;
+                std::wstring full = dir + L"\\" + name;
+                SetFileAttributesW(SystemPath(full).c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+                else DeleteFileW(SystemPath(full).c_str());
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        RemoveDirectoryW(SystemPath(dir).c_str());
+    }
+
+private:
+    std::wstring path_;
+    static inline int counter_ = 0;
+};
+
+std::vector<unsigned char> Bytes(size_t n, unsigned char seed) {
+    std::vector<unsigned char> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<unsigned char>(seed + i * 7);
+    return v;
+}
+
+PayloadBlock BlockOf(const std::vector<unsigned char>& v) { return {v.data(), static_cast<int32_t>(v.size())}; }
+
+std::vector<unsigned char> ReadAll(const std::wstring& path) {
+    std::vector<unsigned char> out;
+    HANDLE f = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return out;
+    DWORD size = GetFileSize(f, nullptr), read = 0;
+    out.resize(size);
+    if (size) ReadFile(f, out.data(), size, &read, nullptr);
+    CloseHandle(f);
+    return out;
+}
+
+void WriteRaw(const std::wstring& path, const std::vector<unsigned char>& bytes) {
+    HANDLE f = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+}
+
+TEST(FileQueries, ExistsAndSizeOfFilesFoldersAndNothing) {
+    TempFolder dir;
+    WriteRaw(dir / L"file.bin", Bytes(1234, 1));
+    CreateDirectoryW((dir / L"folder").c_str(), nullptr);
+    EXPECT_TRUE(FileExists(dir / L"file.bin"));
+    EXPECT_EQ(FileSizeOf(dir / L"file.bin"), 1234);
+    EXPECT_TRUE(FileExists(dir / L"folder"));
+    EXPECT_EQ(FileSizeOf(dir / L"folder"), 0);
+    EXPECT_FALSE(FileExists(dir / L"missing"));
+    EXPECT_EQ(FileSizeOf(dir / L"missing"), -1);
+}
+
+TEST(FileSteps, RemoveAndMakeDirectoryReportTheSystemsReason) {
+    TempFolder dir;
+    EXPECT_EQ(RemoveFile(dir / L"missing").error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(MakeDirectory(dir / L"sub"));
+    EXPECT_EQ(MakeDirectory(dir / L"sub").error, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(MakeDirectory(dir / L"no\\such\\parent"));
+    EXPECT_FALSE(FileExists(dir / L"no"));
+}
+
+TEST(WriteFileBytes, CreatesAFileWithExactlyTheBlock) {
+    TempFolder dir;
+    auto block = Bytes(100000, 3);
+    ASSERT_TRUE(WriteFileBytes(dir / L"new.bin", BlockOf(block)));
+    EXPECT_EQ(ReadAll(dir / L"new.bin"), block);
+    EXPECT_FALSE(FileExists(TemporaryPathFor(dir / L"new.bin")));
+}
+
+TEST(WriteFileBytes, ReplacesALongerFileWithExactlyTheBlock) {
+    TempFolder dir;
+    WriteRaw(dir / L"old.bin", Bytes(300000, 9));
+    auto block = Bytes(1000, 4);
+    ASSERT_TRUE(WriteFileBytes(dir / L"old.bin", BlockOf(block)));
+    EXPECT_EQ(ReadAll(dir / L"old.bin"), block);
+}
+
+TEST(WriteFileBytes, LeavesNoTemporaryFileAndOverwritesAStaleOne) {
+    TempFolder dir;
+    WriteRaw(TemporaryPathFor(dir / L"a.bin"), Bytes(50, 1));
+    auto block = Bytes(70, 2);
+    ASSERT_TRUE(WriteFileBytes(dir / L"a.bin", BlockOf(block)));
+    EXPECT_EQ(ReadAll(dir / L"a.bin"), block);
+    EXPECT_FALSE(FileExists(TemporaryPathFor(dir / L"a.bin")));
+}
+
+TEST(WriteFileBytes, IntoAMissingFolderFailsAndCreatesNothing) {
+    TempFolder dir;
+    auto block = Bytes(10, 1);
+    Status s = WriteFileBytes(dir / L"missing\\file.bin", BlockOf(block));
+    EXPECT_EQ(s.error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_FALSE(FileExists(dir / L"missing"));
+}
+
+TEST(WriteFileBytes, AReadOnlyTargetStaysAsItWas) {
+    TempFolder dir;
+    auto old = Bytes(500, 5);
+    WriteRaw(dir / L"ro.bin", old);
+    ASSERT_TRUE(SetFileAttributesW((dir / L"ro.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    Status s = WriteFileBytes(dir / L"ro.bin", BlockOf(Bytes(20, 1)));
+    EXPECT_EQ(s.error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadAll(dir / L"ro.bin"), old);
+    EXPECT_FALSE(FileExists(TemporaryPathFor(dir / L"ro.bin")));
+}
+
+TEST(WriteFileBytes, AFolderInTheWayIsAFailure) {
+    TempFolder dir;
+    CreateDirectoryW((dir / L"taken").c_str(), nullptr);
+    EXPECT_FALSE(WriteFileBytes(dir / L"taken", BlockOf(Bytes(20, 1))));
+    EXPECT_FALSE(FileExists(TemporaryPathFor(dir / L"taken")));
+    DWORD attributes = GetFileAttributesW((dir / L"taken").c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+}
+
+TEST(WriteFileBytes, AnEmptyPathIsRefused) {
+    auto block = Bytes(1, 1);
+    EXPECT_EQ(WriteFileBytes(L"", BlockOf(block)).error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(WriteFileBytes, WorksBelowAFolderPathLongerThanMaxPath) {
+    TempFolder dir;
+    std::wstring deep = dir.path();
+    while (deep.size() < MAX_PATH + 40) {
+        deep += L"\\" + std::wstring(60, L'd');
+        ASSERT_TRUE(MakeDirectory(deep)) << "could not make a folder at length " << deep.size();
+    }
+    auto block = Bytes(4096, 6);
+    const std::wstring target = deep + L"\\deep.bin";
+    ASSERT_TRUE(WriteFileBytes(target, BlockOf(block)));
+    EXPECT_TRUE(FileExists(target));
+    EXPECT_EQ(FileSizeOf(target), 4096);
+    EXPECT_EQ(ReadAll(target), block);
+    EXPECT_TRUE(RemoveFile(target));
+}
+
+TEST(FileEquals, ComparesSizeAndBytes) {
+    TempFolder dir;
+    auto block = Bytes(999, 8);
+    WriteRaw(dir / L"same.bin", block);
+    EXPECT_TRUE(FileEquals(dir / L"same.bin", BlockOf(block)));
+    auto other = block;
+    other[500] ^= 1;
+    EXPECT_FALSE(FileEquals(dir / L"same.bin", BlockOf(other)));
+    EXPECT_FALSE(FileEquals(dir / L"missing.bin", BlockOf(block)));
+}
+
+}  // namespace
+}  // namespace vq
