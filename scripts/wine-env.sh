@@ -4,7 +4,7 @@
 #   vq_stop_all      ends the X server and the prefix's wineserver
 VQ_ROOT=${VQ_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 VQ_BUILD=${VQ_BUILD:-$VQ_ROOT/build}
-VQ_PREFIX_VERSION=3
+VQ_PREFIX_VERSION=4
 VQ_XVFB_PID=
 
 vq_wine_env() {
@@ -30,7 +30,7 @@ vq_make_prefix() {
   mkdir -p "$fonts"
   cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/"
   local reg; reg=$(mktemp --suffix=.reg)
-  python3 - "$reg" <<'PY'
+  /usr/bin/python3 - "$reg" "$VQ_ROOT/scripts/browser.sh" <<'PY'
 import sys
 link = 'hex(7):' + ','.join('%02x,%02x' % (b & 0xff, b >> 8) for ch in 'wqy-microhei.ttc,WenQuanYi Micro Hei\0\0' for b in [ord(ch)])
 text = '''Windows Registry Editor Version 5.00
@@ -46,8 +46,8 @@ text = '''Windows Registry Editor Version 5.00
 "微软雅黑"="WenQuanYi Micro Hei"
 
 [HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]
-"Browsers"=""
-''' % {'l': link}
+"Browsers"="%(b)s"
+''' % {'l': link, 'b': sys.argv[2].replace('\\', '\\\\')}
 open(sys.argv[1], 'w', encoding='utf-16').write(text.replace('\n', '\r\n'))
 PY
   wine regedit /S "$reg" >/dev/null 2>&1

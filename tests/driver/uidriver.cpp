@@ -1,1 +1,316 @@
-int main(){return 0;}
+// uidriver: drives the installer's windows from the tests, as a user and a screen reader would.
+// It runs under Wine beside the installer, reads one command a line on standard input (fields
+// separated by tabs) and answers each with one line of JSON: {"ok":true,"value":...} or
+// {"ok":false,"error":"..."}. Text is UTF-8 both ways.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Wide(const std::string& s) {
+    if (s.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), n);
+    w.resize(static_cast<size_t>(n - 1));
+    return w;
+}
+
+std::string Utf8(const std::wstring& w) {
+    if (w.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), n, nullptr, nullptr);
+    s.resize(static_cast<size_t>(n - 1));
+    return s;
+}
+
+std::string Json(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) { char b[8]; std::snprintf(b, sizeof b, "\\u%04x", c); out += b; }
+            else out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+std::string Json(const std::wstring& s) { return Json(Utf8(s)); }
+std::string Json(long long v) { return std::to_string(v); }
+std::string Json(bool v) { return v ? "true" : "false"; }
+std::string Handle(HWND h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
+HWND ToHwnd(const std::string& s) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(s))); }
+
+std::wstring TextOf(HWND w) {
+    wchar_t buffer[4096] = {};
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &got))
+        GetWindowTextW(w, buffer, 4096);
+    return buffer;
+}
+
+std::wstring ClassOf(HWND w) {
+    wchar_t buffer[256] = {};
+    GetClassNameW(w, buffer, 256);
+    return buffer;
+}
+
+DWORD PidOf(HWND w) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    return pid;
+}
+
+std::string Rect(const RECT& r) {
+    return "[" + Json((long long)r.left) + "," + Json((long long)r.top) + "," + Json((long long)r.right) + "," +
+           Json((long long)r.bottom) + "]";
+}
+
+std::string WindowInfo(HWND w) {
+    RECT window, client;
+    GetWindowRect(w, &window);
+    GetClientRect(w, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(w, &origin);
+    std::ostringstream o;
+    o << "{\"hwnd\":" << Handle(w) << ",\"class\":" << Json(ClassOf(w)) << ",\"text\":" << Json(TextOf(w))
+      << ",\"style\":" << static_cast<unsigned long>(GetWindowLongW(w, GWL_STYLE))
+      << ",\"exstyle\":" << static_cast<unsigned long>(GetWindowLongW(w, GWL_EXSTYLE)) << ",\"rect\":" << Rect(window)
+      << ",\"client\":[" << client.right << "," << client.bottom << "],\"origin\":[" << origin.x << "," << origin.y
+      << "],\"visible\":" << Json(IsWindowVisible(w) != FALSE) << ",\"enabled\":" << Json(IsWindowEnabled(w) != FALSE)
+      << ",\"owner\":" << Handle(GetWindow(w, GW_OWNER)) << ",\"pid\":" << PidOf(w)
+      << ",\"id\":" << GetWindowLongPtrW(w, GWLP_ID) << "}";
+    return o.str();
+}
+
+struct TopLevels {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND w, LPARAM lp) {
+    auto* t = reinterpret_cast<TopLevels*>(lp);
+    if (PidOf(w) == t->pid) t->found.push_back(w);
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD pid) {
+    TopLevels t{pid, {}};
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&t));
+    return t.found;
+}
+
+std::map<DWORD, HANDLE> g_processes;
+std::map<std::string, HANDLE> g_held;
+
+template <class Pred>
+HWND WaitFor(DWORD ms, Pred pred) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND w = pred()) return w;
+        if (GetTickCount() - start > ms) return nullptr;
+        Sleep(25);
+    }
+}
+
+void SendKey(WORD vk, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+std::string Ok(const std::string& value) { return "{\"ok\":true,\"value\":" + value + "}"; }
+std::string Err(const std::string& why) { return "{\"ok\":false,\"error\":" + Json(why) + "}"; }
+
+std::string Run(const std::vector<std::string>& a) {
+    const std::string& cmd = a[0];
+    auto arg = [&](size_t i) -> const std::string& {
+        static const std::string none;
+        return i < a.size() ? a[i] : none;
+    };
+    if (cmd == "launch") {  // launch <exe> <cwd> : starts a program, answers its pid
+        std::wstring exe = Wide(arg(1)), cwd = Wide(arg(2));
+        std::wstring line = L"\"" + exe + L"\"";
+        STARTUPINFOW si = {sizeof si};
+        PROCESS_INFORMATION pi;
+        if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            cwd.empty() ? nullptr : cwd.c_str(), &si, &pi))
+            return Err("CreateProcess failed: " + std::to_string(GetLastError()));
+        CloseHandle(pi.hThread);
+        g_processes[pi.dwProcessId] = pi.hProcess;
+        return Ok(std::to_string(pi.dwProcessId));
+    }
+    if (cmd == "wait-exit") {  // wait-exit <pid> <ms> : answers the exit code
+        DWORD pid = std::stoul(arg(1));
+        HANDLE h = g_processes.count(pid) ? g_processes[pid] : nullptr;
+        if (!h) return Err("unknown process");
+        if (WaitForSingleObject(h, std::stoul(arg(2))) != WAIT_OBJECT_0) return Err("timeout");
+        DWORD code = 0;
+        GetExitCodeProcess(h, &code);
+        return Ok(std::to_string(code));
+    }
+    if (cmd == "kill") {
+        DWORD pid = std::stoul(arg(1));
+        if (g_processes.count(pid)) {
+            TerminateProcess(g_processes[pid], 99);
+            WaitForSingleObject(g_processes[pid], 5000);
+        }
+        return Ok("null");
+    }
+    if (cmd == "windows") {  // windows <pid> : the process's top-level windows
+        std::string out = "[";
+        for (HWND w : TopLevelWindows(std::stoul(arg(1)))) out += (out.size() > 1 ? "," : "") + WindowInfo(w);
+        return Ok(out + "]");
+    }
+    if (cmd == "find") {  // find <pid> <title> <ms> : a visible top-level window with that title
+        DWORD pid = std::stoul(arg(1));
+        std::wstring title = Wide(arg(2));
+        HWND w = WaitFor(std::stoul(arg(3)), [&]() -> HWND {
+            for (HWND h : TopLevelWindows(pid))
+                if (IsWindowVisible(h) && TextOf(h) == title) return h;
+            return nullptr;
+        });
+        return w ? Ok(WindowInfo(w)) : Err("no window titled " + arg(2));
+    }
+    if (cmd == "find-any") {  // find-any <title> <ms> : a visible top-level window of any process
+        std::wstring title = Wide(arg(1));
+        HWND w = WaitFor(std::stoul(arg(2)), [&]() -> HWND {
+            HWND h = FindWindowW(nullptr, title.c_str());
+            return h && IsWindowVisible(h) ? h : nullptr;
+        });
+        return w ? Ok(WindowInfo(w)) : Err("no window titled " + arg(1));
+    }
+    if (cmd == "attach") {  // attach <pid> : a process started elsewhere, to wait for
+        DWORD pid = std::stoul(arg(1));
+        HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+        if (!h) return Err("OpenProcess failed: " + std::to_string(GetLastError()));
+        g_processes[pid] = h;
+        return Ok("null");
+    }
+    if (cmd == "notice") {  // notice <pid> <ms> : a message box of the process
+        DWORD pid = std::stoul(arg(1));
+        HWND w = WaitFor(std::stoul(arg(2)), [&]() -> HWND {
+            for (HWND h : TopLevelWindows(pid))
+                if (IsWindowVisible(h) && ClassOf(h) == L"#32770") return h;
+            return nullptr;
+        });
+        if (!w) return Err("no message box");
+        HWND text = GetDlgItem(w, 0xFFFF);
+        std::string buttons = "[";
+        for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (ClassOf(c) == L"Button") buttons += (buttons.size() > 1 ? "," : "") + Json(TextOf(c));
+        HWND icon = GetDlgItem(w, 0x0014);
+        bool hasIcon = icon && IsWindowVisible(icon);
+        return Ok("{\"hwnd\":" + Handle(w) + ",\"title\":" + Json(TextOf(w)) + ",\"text\":" +
+                  Json(text ? TextOf(text) : std::wstring()) + ",\"buttons\":" + buttons + "],\"icon\":" +
+                  Json(hasIcon) + ",\"owner\":" + Handle(GetWindow(w, GW_OWNER)) + "}");
+    }
+    if (cmd == "dismiss") {  // dismiss <hwnd> : presses OK on a message box and waits for it to go
+        HWND w = ToHwnd(arg(1));
+        PostMessageW(w, WM_COMMAND, IDOK, 0);
+        bool gone = WaitFor(10000, [&]() -> HWND { return IsWindow(w) ? nullptr : w; }) != nullptr;
+        return gone ? Ok("null") : Err("message box stayed");
+    }
+    if (cmd == "info") return Ok(WindowInfo(ToHwnd(arg(1))));
+    if (cmd == "children") {  // children <hwnd> : the child windows, top of the z-order first
+        HWND parent = ToHwnd(arg(1));
+        std::string out = "[";
+        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            std::string info = WindowInfo(c);
+            info.pop_back();
+            info += ",\"x\":" + std::to_string(r.left) + ",\"y\":" + std::to_string(r.top) +
+                    ",\"w\":" + std::to_string(r.right - r.left) + ",\"h\":" + std::to_string(r.bottom - r.top) + "}";
+            out += (out.size() > 1 ? "," : "") + info;
+        }
+        return Ok(out + "]");
+    }
+    if (cmd == "click") {  // click <hwnd> : posts a button click (does not wait for the handler)
+        PostMessageW(ToHwnd(arg(1)), BM_CLICK, 0, 0);
+        return Ok("null");
+    }
+    if (cmd == "close") {  // close <hwnd> : the close box
+        PostMessageW(ToHwnd(arg(1)), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return Ok("null");
+    }
+    if (cmd == "activate") {
+        HWND w = ToHwnd(arg(1));
+        SetForegroundWindow(w);
+        return Ok("null");
+    }
+    if (cmd == "key") {  // key <vk> [shift] : a real key press to the foreground window
+        WORD vk = static_cast<WORD>(std::stoul(arg(1), nullptr, 0));
+        bool shift = arg(2) == "shift";
+        if (shift) SendKey(VK_SHIFT, false);
+        SendKey(vk, false);
+        SendKey(vk, true);
+        if (shift) SendKey(VK_SHIFT, true);
+        return Ok("null");
+    }
+    if (cmd == "mouse") {  // mouse <x> <y> : a real left-button click at a screen position
+        SetCursorPos(std::stoi(arg(1)), std::stoi(arg(2)));
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, in, sizeof(INPUT));
+        return Ok("null");
+    }
+    if (cmd == "focus") {  // focus <hwnd> : the focus and active window of that window's thread
+        HWND w = ToHwnd(arg(1));
+        GUITHREADINFO gi = {sizeof gi};
+        GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi);
+        return Ok("{\"focus\":" + Handle(gi.hwndFocus) + ",\"active\":" + Handle(gi.hwndActive) + "}");
+    }
+    if (cmd == "hold") {  // hold <path> : opens a file with no sharing and keeps it open
+        HANDLE h = CreateFileW(Wide(arg(1)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return Err("open failed: " + std::to_string(GetLastError()));
+        g_held[arg(1)] = h;
+        return Ok("null");
+    }
+    if (cmd == "release") {
+        if (g_held.count(arg(1))) { CloseHandle(g_held[arg(1)]); g_held.erase(arg(1)); }
+        return Ok("null");
+    }
+    return Err("unknown command " + cmd);
+}
+
+}  // namespace
+
+int main() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::stringstream in(line);
+        std::string field;
+        while (std::getline(in, field, '\t')) fields.push_back(field);
+        if (fields.empty()) continue;
+        std::string answer;
+        try {
+            answer = Run(fields);
+        } catch (const std::exception& e) {
+            answer = Err(std::string("bad command: ") + e.what());
+        }
+        std::cout << answer << "\n" << std::flush;
+    }
+    for (auto& [path, h] : g_held) CloseHandle(h);
+    return 0;
+}

@@ -1,0 +1,165 @@
+"""InstallPatch through MainWindow's install button, checked byte for byte in the folder."""
+import subprocess
+
+import pytest
+
+from harness import WEBSITE, GameFolder, block, urls, wait_until
+
+NOT_FOUND = ("找不到主程序", "gta_sa.exe找不到，这是圣安地列斯的主程序，请确认你把安装程序放在了游戏目录下！")
+V11 = ("主程序检测", "这是1.1的游戏主程序，但是我们的汉化补丁并不支持1.1，所以，请使用1.0的圣安地列斯。")
+UNKNOWN = ("主程序检测", "未知版本，我们的汉化补丁仅支持1.0，所以，请确认是1.0的圣安地列斯。")
+V10 = ("主程序检测", "这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。")
+DONE = ("安装提示", "汉化安装成功完成!")
+
+INSTALLED = {
+    "gta_cn.exe": "LoaderExe",
+    "text/american.gxt": "PatchAmericanGxt",
+    "text/spanish.gxt": "PatchSpanishGxt",
+    "models/fonts.txd": "FontsTxdDefault",
+}
+
+
+def assert_installed(game: GameFolder):
+    for rel, name in INSTALLED.items():
+        assert (game / rel).read_bytes() == block(name), rel
+
+
+def install(inst, website=True):
+    """A whole install of version 1.0; returns once the website it opens has been asked for, so
+    that no browser start of this test is left to land in the next one."""
+    opened = len(urls())
+    inst.press("安装汉化")
+    inst.expect_notice(*V10)
+    inst.expect_notice(*DONE)
+    if website:
+        assert wait_until(lambda: len(urls()) > opened, timeout=15), "the website was not opened"
+
+
+@pytest.mark.parametrize("size, notice", [
+    (None, NOT_FOUND),
+    (13_000_000, UNKNOWN),
+    (0, UNKNOWN),
+    (14_386_177, V11),
+])
+def test_a_game_that_is_not_version_10_is_left_untouched(game, run, url_log, size, notice):
+    if size is not None:
+        game.game_exe(size)
+    before = game.snapshot()
+    inst = run(game)
+    inst.ready()
+    inst.press("安装汉化")
+    inst.expect_notice(*notice)
+    inst.no_notice()
+    assert game.snapshot() == before
+    assert urls() == []
+
+
+def test_a_folder_named_gta_sa_exe_is_not_recognised(game, run):
+    (game / "gta_sa.exe").mkdir()
+    inst = run(game)
+    inst.ready()
+    inst.press("安装汉化")
+    inst.expect_notice(*UNKNOWN)
+    assert game.names() == {"gta_sa.exe"}
+
+
+@pytest.mark.parametrize("size", [13_000_001, 14_386_176])
+def test_the_edges_of_version_10_install(game, run, size):
+    game.game_exe(size)
+    inst = run(game)
+    inst.ready()
+    install(inst)
+    assert_installed(game)
+
+
+def test_fresh_install_writes_both_folders_the_four_files_and_opens_the_website_once(game, run, url_log):
+    game.game_exe()
+    inst = run(game)
+    inst.ready()
+    inst.press("安装汉化")
+    n = inst.notice()
+    assert (n["title"], n["text"]) == V10
+    # The version notice comes before any change to the folder.
+    assert game.names() == {"gta_sa.exe"}
+    assert n["buttons"] == ["OK"] and not n["icon"]
+    inst.dismiss(n)
+    inst.expect_notice(*DONE)
+    assert game.names() == {"gta_sa.exe", "gta_cn.exe", "text", "models", *INSTALLED}
+    assert_installed(game)
+    assert wait_until(lambda: urls() != [], timeout=15)
+    wait_until(lambda: len(urls()) > 1, timeout=2)  # a second start would show up by now
+    assert urls() == [WEBSITE]
+
+
+def test_second_install_writes_the_same_files_again(game, run, url_log):
+    game.game_exe()
+    inst = run(game)
+    inst.ready()
+    install(inst)
+    (game / "models/fonts.txd").write_bytes(b"changed")
+    (game / "gta_cn.exe").write_bytes(b"old loader")
+    install(inst)
+    assert_installed(game)
+    assert not (game / "text/spanish.gxt.orig").exists()
+
+
+def test_the_games_own_spanish_text_is_kept_once(game, run):
+    game.game_exe()
+    own = b"GXT of the game's own Spanish text"
+    game.write("text/spanish.gxt", own)
+    inst = run(game)
+    inst.ready()
+    install(inst)
+    install(inst)
+    assert (game / "text/spanish.gxt.orig").read_bytes() == own
+    assert_installed(game)
+
+
+def test_a_read_only_text_file_is_reported_and_left_as_it_was(game, run, url_log):
+    game.game_exe()
+    old = b"the game's own american.gxt"
+    game.write("text/american.gxt", old)
+    target = game / "text/american.gxt"
+    subprocess.run(["chattr", "+i", str(target)], check=True)
+    try:
+        inst = run(game)
+        inst.ready()
+        inst.press("安装汉化")
+        inst.expect_notice(*V10)
+        n = inst.notice()
+        assert n["title"] == "安装失败"
+        assert "text\\american.gxt" in n["text"]
+        assert "（错误代码 " in n["text"]
+        inst.dismiss(n)
+        inst.no_notice()
+        assert target.read_bytes() == old
+        assert not (game / "text/american.gxt.vqtmp").exists()
+        assert urls() == []
+    finally:
+        subprocess.run(["chattr", "-i", str(target)], check=True)
+
+
+def test_a_game_folder_with_chinese_characters_in_its_path(tmp_path, run):
+    game = GameFolder(tmp_path / "圣安地列斯 游戏")
+    game.game_exe()
+    inst = run(game)
+    inst.ready()
+    install(inst)
+    assert_installed(game)
+
+
+def test_a_game_folder_path_longer_than_260_characters(tmp_path, run):
+    deep = tmp_path
+    while len(str(deep)) < 300:
+        deep = deep / ("长路径" + "d" * 40)
+    game = GameFolder(deep)
+    game.game_exe()
+    inst = run(game)
+    inst.ready()
+    # Wine starts no program from a process whose folder is this long, so the browser is not
+    # asked for here; the files are what counts.
+    install(inst, website=False)
+    assert_installed(game)
+    # Nothing lands anywhere but in the game folder.
+    outside = [p for p in tmp_path.rglob("*") if not str(p).startswith(str(deep)) and p.is_file()]
+    assert outside == []
