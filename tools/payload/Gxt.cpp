@@ -76,7 +76,8 @@ Bytes WriteGxt(const std::vector<GxtTable>& tables, GxtLayout layout) {
             PutBytes(b, t.entries[i].text.data(), t.entries[i].text.size());
             PutU8(b, 0);
         }
-        PadTo4(b);  // inside the data block (patch) or between tables (stock)
+        // Inside the data block (patch) or between tables (stock): the last table ends the file.
+        if (layout == GxtLayout::Patch || ti + 1 < tables.size()) PadTo4(b);
     }
     return b;
 }

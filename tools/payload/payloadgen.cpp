@@ -1,6 +1,11 @@
 // Makes the ten payload blocks, checks each one and writes them as <out>/<Name>.bin.
 //
 //   payloadgen --assets DIR --loader FILE --out DIR [--jobs N]
+//   payloadgen --make-loader-shape FILE
+//
+// The second form writes a stand-in of the loader's shape (a bare PE32 GUI header for Intel 386
+// with image size 0x47000, zero-padded to 290,816 bytes) for tests and for builds made before
+// the real loader is in the tree; it is never taken unless named with --loader.
 //
 // The loader block is the --loader file. The text and font blocks are made from the assets
 // (assets/text, assets/glyphs) and the system's typefaces, the same bytes from the same inputs.
@@ -10,6 +15,7 @@
 // and the exit status is 1.
 #include "payload/Catalogue.h"
 #include "tools/payload/FontBlocks.h"
+#include "tools/payload/Pe.h"
 #include "tools/payload/Soundness.h"
 #include "tools/payload/TextContent.h"
 
@@ -52,6 +58,10 @@ struct Block {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--make-loader-shape")) {
+        const CatalogueEntry& e = CatalogueOf(PayloadId::LoaderExe);
+        return WriteFile(argv[2], MakePeShape(kLoaderImageSize, static_cast<size_t>(e.length))) ? 0 : 1;
+    }
     std::string assets, loader, outDir;
     unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -134,8 +144,8 @@ int main(int argc, char** argv) {
         const fs::path path = fs::path(outDir) / (std::string(e.name) + ".bin");
         std::string fact = b.error.empty() ? CheckBlock(e, b.bytes) : b.error;
         if (!fact.empty()) {
-            std::fprintf(stderr, "payloadgen: block %s%s: %s\n", e.name, b.given ? " (from assets/payload)" : "",
-                         fact.c_str());
+            std::fprintf(stderr, "payloadgen: block %s: %s%s\n", e.name, fact.c_str(),
+                         b.given ? (" (the file in " + (fs::path(assets) / "payload").string() + ")").c_str() : "");
             std::error_code ec;
             fs::remove(path, ec);
             ++failures;
