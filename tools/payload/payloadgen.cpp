@@ -1,29 +1,160 @@
-// Interim payload generator: writes every block at its catalogue length, zero-filled.
-// To be replaced by the real GXT/TXD writers.
+// Makes the ten payload blocks, checks each one and writes them as <out>/<Name>.bin.
+//
+//   payloadgen --assets DIR --loader FILE --out DIR [--jobs N]
+//   payloadgen --make-loader-shape FILE
+//
+// The second form writes a stand-in of the loader's shape (a bare PE32 GUI header for Intel 386
+// with image size 0x47000, zero-padded to 290,816 bytes) for tests and for builds made before
+// the real loader is in the tree; it is never taken unless named with --loader.
+//
+// The loader block is the --loader file. The text and font blocks are made from the assets
+// (assets/text, assets/glyphs) and the system's typefaces, the same bytes from the same inputs.
+// Where DIR/payload/<Name>.bin exists, that file is the block instead of the made one.
+// Every block, made or given, must be sound and of its catalogue length; otherwise nothing of
+// that block is written, the message names the block and the first fact that does not hold,
+// and the exit status is 1.
 #include "payload/Catalogue.h"
+#include "tools/payload/FontBlocks.h"
+#include "tools/payload/Pe.h"
+#include "tools/payload/Soundness.h"
+#include "tools/payload/TextContent.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+namespace fs = std::filesystem;
+using namespace vq;
+
+namespace {
+
+bool ReadFile(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream o(path, std::ios::binary | std::ios::trunc);
+    o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(o.flush());
+}
+
+struct Block {
+    Bytes bytes;
+    std::string error;   // could not be made or read
+    bool given = false;  // taken from assets/payload
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string out;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    if (out.empty()) {
-        std::fprintf(stderr, "usage: payloadgen --out DIR [--assets DIR] [--loader FILE]\n");
-        return 2;
+    if (argc == 3 && !std::strcmp(argv[1], "--make-loader-shape")) {
+        const CatalogueEntry& e = CatalogueOf(PayloadId::LoaderExe);
+        return WriteFile(argv[2], MakePeShape(kLoaderImageSize, static_cast<size_t>(e.length))) ? 0 : 1;
     }
-    for (const auto& e : vq::kCatalogue) {
-        std::vector<unsigned char> bytes(static_cast<size_t>(e.length), 0);
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>((i * 131 + static_cast<int>(e.id) * 7) >> 3);
-        std::string path = out + "/" + e.name + ".bin";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-            std::fprintf(stderr, "payloadgen: cannot write %s\n", path.c_str());
-            return 1;
+    std::string assets, loader, outDir;
+    unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--assets")) assets = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--loader")) loader = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--out")) outDir = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--jobs")) jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
+        else {
+            std::fprintf(stderr, "payloadgen: unknown option %s\n", argv[i]);
+            return 2;
         }
     }
-    return 0;
+    if (assets.empty() || loader.empty() || outDir.empty()) {
+        std::fprintf(stderr, "usage: payloadgen --assets DIR --loader FILE --out DIR [--jobs N]\n");
+        return 2;
+    }
+
+    std::vector<Block> blocks(kPayloadCount);
+    std::vector<std::function<void()>> work;
+    for (const CatalogueEntry& e : kCatalogue) {
+        Block& b = blocks[static_cast<int>(e.id)];
+        std::string text;
+        const fs::path given = fs::path(assets) / "payload" / (std::string(e.name) + ".bin");
+        if (fs::exists(given)) {
+            b.given = true;
+            if (ReadFile(given, text)) b.bytes.assign(text.begin(), text.end());
+            else b.error = "cannot read " + given.string();
+        } else if (e.format == PayloadFormat::Executable) {
+            if (ReadFile(loader, text)) b.bytes.assign(text.begin(), text.end());
+            else b.error = "cannot read the loader " + loader;
+        }
+    }
+
+    // The text blocks are made together; each font block is a job of its own.
+    TextSources sources;
+    std::string words, phrases, glyphs;
+    if (!ReadFile(fs::path(assets) / "text" / "english.txt", words) ||
+        !ReadFile(fs::path(assets) / "text" / "chinese.txt", phrases) ||
+        !ReadFile(fs::path(assets) / "glyphs" / "chars.txt", glyphs)) {
+        std::fprintf(stderr, "payloadgen: cannot read the text and glyph lists under %s\n", assets.c_str());
+        return 1;
+    }
+    sources.words = ReadWords(words);
+    sources.phrases = ReadLines(phrases);
+    sources.glyphs = ReadGlyphs(glyphs);
+    std::vector<uint32_t> codepoints;
+    for (const std::string& g : sources.glyphs) codepoints.push_back(DecodeUtf8(g).front());
+
+    auto& stockGxt = blocks[static_cast<int>(PayloadId::StockAmericanGxt)];
+    auto& americanGxt = blocks[static_cast<int>(PayloadId::PatchAmericanGxt)];
+    auto& spanishGxt = blocks[static_cast<int>(PayloadId::PatchSpanishGxt)];
+    work.push_back([&] {
+        TextTables tables;
+        const std::string error = MakeTextTables(sources, tables);
+        for (Block* b : {&stockGxt, &americanGxt, &spanishGxt})
+            if (!b->given) b->error = error;
+        if (!error.empty()) return;
+        if (!stockGxt.given) stockGxt.bytes = WriteGxt(tables.stock, GxtLayout::Stock);
+        if (!americanGxt.given) americanGxt.bytes = WriteGxt(tables.patchAmerican, GxtLayout::Patch);
+        if (!spanishGxt.given) spanishGxt.bytes = WriteGxt(tables.patchSpanish, GxtLayout::Patch);
+    });
+    // Largest first, so that two workers finish together.
+    for (const CatalogueEntry& e : kCatalogue) {
+        Block& b = blocks[static_cast<int>(e.id)];
+        if (e.format == PayloadFormat::Txd && !b.given)
+            work.push_back([&b, &e, &codepoints] { b.error = MakeFontBlock(e, codepoints, b.bytes); });
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < std::min<size_t>(jobs, work.size()); ++w)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < work.size();) work[i]();
+        });
+    for (auto& t : workers) t.join();
+
+    int failures = 0;
+    fs::create_directories(outDir);
+    for (const CatalogueEntry& e : kCatalogue) {
+        Block& b = blocks[static_cast<int>(e.id)];
+        const fs::path path = fs::path(outDir) / (std::string(e.name) + ".bin");
+        std::string fact = b.error.empty() ? CheckBlock(e, b.bytes) : b.error;
+        if (!fact.empty()) {
+            std::fprintf(stderr, "payloadgen: block %s: %s%s\n", e.name, fact.c_str(),
+                         b.given ? (" (the file in " + (fs::path(assets) / "payload").string() + ")").c_str() : "");
+            std::error_code ec;
+            fs::remove(path, ec);
+            ++failures;
+            continue;
+        }
+        if (!WriteFile(path, b.bytes)) {
+            std::fprintf(stderr, "payloadgen: cannot write %s\n", path.string().c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
 }

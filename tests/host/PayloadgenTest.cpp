@@ -1,0 +1,89 @@
+// payloadgen end to end in a temporary folder: sound inputs give ten sound blocks, the same
+// bytes on a second run; a damaged copy of a block in assets/payload fails the run, which names
+// the block and the fact.
+#include "TestFiles.h"
+#include "payload/Catalogue.h"
+#include "tools/payload/Txd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace vq;
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string errors;
+};
+
+RunResult Payloadgen(const std::string& args, const fs::path& work) {
+    const fs::path err = work / "stderr.txt";
+    const std::string cmd = std::string(VQ_PAYLOADGEN) + " " + args + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    return {status, test::ReadText(err.string())};
+}
+
+class PayloadgenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fs::remove_all(Work());
+        fs::create_directories(Work() / "assets");
+        for (const char* dir : {"text", "glyphs"})
+            fs::copy(fs::path(VQ_SOURCE_DIR) / "assets" / dir, Work() / "assets" / dir, fs::copy_options::recursive);
+        ASSERT_EQ(Payloadgen("--make-loader-shape " + (Work() / "loader.exe").string(), Work()).status, 0);
+        const RunResult run = Payloadgen(Args("good"), Work());
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    static fs::path Work() { return fs::path(VQ_TEST_WORK_DIR) / "payloadgen"; }
+    static std::string Args(const std::string& out) {
+        return "--assets " + (Work() / "assets").string() + " --loader " + (Work() / "loader.exe").string() +
+               " --out " + (Work() / out).string();
+    }
+};
+
+TEST_F(PayloadgenTest, MakesEveryBlockAtItsLengthTheSameEachTime) {
+    const RunResult again = Payloadgen(Args("again"), Work());
+    ASSERT_EQ(again.status, 0) << again.errors;
+    for (const CatalogueEntry& e : kCatalogue) {
+        const std::string name = std::string(e.name) + ".bin";
+        const Bytes first = test::ReadBytes((Work() / "good" / name).string());
+        EXPECT_EQ(first.size(), static_cast<size_t>(e.length)) << e.name;
+        EXPECT_TRUE(first == test::ReadBytes((Work() / "again" / name).string())) << e.name;
+    }
+}
+
+TEST_F(PayloadgenTest, DamagedBlockInAssetsFailsNamingBlockAndFact) {
+    Bytes block = test::ReadBytes((Work() / "good" / "StockFontsTxd.bin").string());
+    const size_t L = 512 * 512;
+    const size_t nameAt = L + 156 + 24 + 8;  // second texture's record, its name field
+    ASSERT_EQ(block[nameAt + 4], '1');
+    block[nameAt + 4] = 'X';
+    fs::create_directories(Work() / "assets" / "payload");
+    test::WriteBytes((Work() / "assets" / "payload" / "StockFontsTxd.bin").string(), block);
+    const RunResult run = Payloadgen(Args("damaged"), Work());
+    fs::remove_all(Work() / "assets" / "payload");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.errors.find("payloadgen: block StockFontsTxd: texture 2 name is \"fontX\", expected \"font1\""),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(Work() / "damaged" / "StockFontsTxd.bin"));
+}
+
+TEST_F(PayloadgenTest, SoundFileInAssetsWinsOverTheMadeOne) {
+    // A sound dictionary of other content: all pixels zero.
+    std::vector<TxdTexture> textures;
+    for (const char* name : kTxdTextureNames) textures.push_back({name, 512, 512, Bytes(512 * 512, 0)});
+    const Bytes given = WriteTxd(textures, MaskTail{});
+    fs::create_directories(Work() / "assets" / "payload");
+    test::WriteBytes((Work() / "assets" / "payload" / "StockFontsTxd.bin").string(), given);
+    const RunResult run = Payloadgen(Args("given"), Work());
+    fs::remove_all(Work() / "assets" / "payload");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(test::ReadBytes((Work() / "given" / "StockFontsTxd.bin").string()) == given);
+}
+
+}  // namespace
