@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Frame.h"
+#include "LicenceWindow.h"
 #include "Modal.h"
 #include "Operations.h"
 
@@ -25,7 +26,9 @@ void OnClick(HWND, const ControlSpec& control) {
     if (Is(control, "安装汉化")) InstallPatch();
 }
 
-void OnCreated(HWND) {}
+// Before MainWindow is first shown: the licence, on every start. A refusal has already asked for
+// MainWindow's destruction when this returns.
+void OnCreated(HWND window) { OpenLicenceWindow(window); }
 
 constexpr WindowSpec kMainWindow = {
     "VelquarinDUVA6 - Quenmarro", 570, 344, PictureId::MainBackdrop,
