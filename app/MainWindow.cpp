@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "AboutWindow.h"
 #include "Frame.h"
 #include "LicenceWindow.h"
 #include "Modal.h"
@@ -24,6 +25,7 @@ constexpr const char* kFocusOrder[] = {"安装汉化", "卸载汉化", "更换�
 
 void OnClick(HWND, const ControlSpec& control) {
     if (Is(control, "安装汉化")) InstallPatch();
+    if (Is(control, "关于")) OpenAboutWindow();
 }
 
 // Before MainWindow is first shown: the licence, on every start. A refusal has already asked for
