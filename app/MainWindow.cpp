@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "AboutWindow.h"
 #include "Frame.h"
+#include "LicenceWindow.h"
 #include "Modal.h"
 #include "Operations.h"
 
@@ -23,9 +25,12 @@ constexpr const char* kFocusOrder[] = {"安装汉化", "卸载汉化", "更换�
 
 void OnClick(HWND, const ControlSpec& control) {
     if (Is(control, "安装汉化")) InstallPatch();
+    if (Is(control, "关于")) OpenAboutWindow();
 }
 
-void OnCreated(HWND) {}
+// Before MainWindow is first shown: the licence, on every start. A refusal has already asked for
+// MainWindow's destruction when this returns.
+void OnCreated(HWND window) { OpenLicenceWindow(window); }
 
 constexpr WindowSpec kMainWindow = {
     "VelquarinDUVA6 - Quenmarro", 570, 344, PictureId::MainBackdrop,

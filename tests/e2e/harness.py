@@ -164,14 +164,35 @@ class Installer:
         return self.driver("info", window["hwnd"])
 
     def ready(self, timeout=20):
-        """Waits for MainWindow, passing the licence window where there is one."""
-        try:
-            licence = self.window(LICENCE_TITLE, timeout=3)
-            self.click(self.child(licence, "同意"))
-        except DriverError:
-            pass
-        self.main = self.window(MAIN_TITLE, timeout)
-        return self.main
+        """Waits for MainWindow, passing the licence window that comes first (by "同意")."""
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                self.click(self.child(self.window(LICENCE_TITLE, timeout=0.25), "同意"))
+            except AssertionError:  # no licence window (yet, or any more)
+                pass
+            try:
+                self.main = self.window(MAIN_TITLE, timeout=0.25)
+                return self.main
+            except DriverError:
+                if time.monotonic() > end:
+                    raise
+
+    def top_windows(self) -> list:
+        """Every top-level window of the process, hidden ones included."""
+        return self.driver("windows", self.pid)
+
+    def activate(self, window):
+        self.driver("activate", window["hwnd"])
+
+    def key(self, vk: int):
+        """A real key press, to the foreground window."""
+        self.driver("key", vk)
+
+    def mouse(self, window, x: int, y: int):
+        """A real left-button click at a point of the window's client area."""
+        ox, oy = self.info(window)["origin"]
+        self.driver("mouse", ox + x, oy + y)
 
     def click(self, control):
         self.driver("click", control["hwnd"])
