@@ -286,19 +286,26 @@ std::string Run(const std::vector<std::string>& a) {
         HWND w = ToHwnd(arg(1));
         auto describe = [](HICON icon) -> std::string {
             ICONINFO ii = {};
-            if (!icon || !GetIconInfo(icon, &ii)) return "null";
+            if (!icon) return "null";
+            const std::string handle = "{\"handle\":" + Handle(reinterpret_cast<HWND>(icon));
+            if (!GetIconInfo(icon, &ii)) return handle + ",\"size\":null}";  // another process's icon
             BITMAP bm = {};
             GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
             const long h = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
             if (ii.hbmColor) DeleteObject(ii.hbmColor);
             if (ii.hbmMask) DeleteObject(ii.hbmMask);
-            return "{\"handle\":" + Handle(reinterpret_cast<HWND>(icon)) + ",\"size\":[" + std::to_string(bm.bmWidth) +
+            return handle + ",\"size\":[" + std::to_string(bm.bmWidth) +
                    "," + std::to_string(h) + "]}";
         };
         DWORD_PTR big = 0, small = 0;
         SendMessageTimeoutW(w, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
         SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, &small);
-        return Ok("{\"big\":" + describe(reinterpret_cast<HICON>(big)) + ",\"small\":" +
+        // What the window's own procedure answers for the icons it shows: the class icons.
+        DWORD_PTR small2 = 0, drag = 0;
+        SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL2, 0, SMTO_ABORTIFHUNG, 2000, &small2);
+        SendMessageTimeoutW(w, WM_QUERYDRAGICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &drag);
+        return Ok("{\"shownSmall\":" + describe(reinterpret_cast<HICON>(small2)) + ",\"shownBig\":" +
+                  describe(reinterpret_cast<HICON>(drag)) + ",\"big\":" + describe(reinterpret_cast<HICON>(big)) + ",\"small\":" +
                   describe(reinterpret_cast<HICON>(small)) + ",\"classBig\":" +
                   describe(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICON))) + ",\"classSmall\":" +
                   describe(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICONSM))) + "}");
