@@ -31,5 +31,8 @@ run: build
 test: build
 	@bash scripts/test.sh
 
+screenshots: build
+	@bash scripts/screenshots.sh
+
 clean:
 	rm -rf $(BUILD)

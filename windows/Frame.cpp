@@ -183,7 +183,7 @@ void CreateControls(HWND w, WindowState& s, HINSTANCE instance) {
                              : c.kind == ControlKind::Label ? kLabelClass
                                                             : kPictureClass;
         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-        if (c.kind == ControlKind::Button) style |= WS_TABSTOP | BS_DEFPUSHBUTTON | BS_MULTILINE;
+        if (c.kind == ControlKind::Button) style |= WS_TABSTOP | BS_DEFPUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
         HWND child = CreateWindowExW(0, cls, Widen(c.caption).c_str(), style, c.x, c.y, c.w, c.h, w,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance,
                                      nullptr);
@@ -223,6 +223,9 @@ LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         HWND from = reinterpret_cast<HWND>(lp);
         int index = from ? IndexOfControl(*s, from) : -1;
         UINT code = HIWORD(wp);
+        // Remembered as it happens: a notice disables the window, and that takes the focus away
+        // before the window hears that it lost activation.
+        if (index >= 0 && code == BN_SETFOCUS) s->savedFocus = from;
         if (index >= 0 && (code == BN_CLICKED || code == kLabelPressed) && s->spec->behaviour.onClick)
             s->spec->behaviour.onClick(w, s->spec->controls[index]);
         return 0;

@@ -279,6 +279,68 @@ std::string Run(const std::vector<std::string>& a) {
         GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi);
         return Ok("{\"focus\":" + Handle(gi.hwndFocus) + ",\"active\":" + Handle(gi.hwndActive) + "}");
     }
+    if (cmd == "screen") {  // screen : the primary screen's size in pixels
+        return Ok("[" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "," + std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "]");
+    }
+    if (cmd == "icons") {  // icons <hwnd> : the window's own icons and its class icons, with their sizes
+        HWND w = ToHwnd(arg(1));
+        auto describe = [](HICON icon) -> std::string {
+            ICONINFO ii = {};
+            if (!icon) return "null";
+            const std::string handle = "{\"handle\":" + Handle(reinterpret_cast<HWND>(icon));
+            if (!GetIconInfo(icon, &ii)) return handle + ",\"size\":null}";  // another process's icon
+            BITMAP bm = {};
+            GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
+            const long h = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+            if (ii.hbmColor) DeleteObject(ii.hbmColor);
+            if (ii.hbmMask) DeleteObject(ii.hbmMask);
+            return handle + ",\"size\":[" + std::to_string(bm.bmWidth) +
+                   "," + std::to_string(h) + "]}";
+        };
+        DWORD_PTR big = 0, small = 0;
+        SendMessageTimeoutW(w, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
+        SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, &small);
+        // What the window's own procedure answers for the icons it shows: the class icons.
+        DWORD_PTR small2 = 0, drag = 0;
+        SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL2, 0, SMTO_ABORTIFHUNG, 2000, &small2);
+        SendMessageTimeoutW(w, WM_QUERYDRAGICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &drag);
+        return Ok("{\"shownSmall\":" + describe(reinterpret_cast<HICON>(small2)) + ",\"shownBig\":" +
+                  describe(reinterpret_cast<HICON>(drag)) + ",\"big\":" + describe(reinterpret_cast<HICON>(big)) + ",\"small\":" +
+                  describe(reinterpret_cast<HICON>(small)) + ",\"classBig\":" +
+                  describe(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICON))) + ",\"classSmall\":" +
+                  describe(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICONSM))) + "}");
+    }
+    if (cmd == "capture") {  // capture <hwnd> <path> : the client area as on screen, to a 24-bit bitmap file
+        HWND w = ToHwnd(arg(1));
+        RECT client;
+        GetClientRect(w, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(w, &origin);
+        const int width = client.right, height = client.bottom;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const DWORD stride = (width * 3 + 3) / 4 * 4, pixels = stride * height;
+        BITMAPFILEHEADER fh = {0x4D42, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + pixels, 0, 0,
+                               sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+        HANDLE f = CreateFileW(Wide(arg(2)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD done = 0;
+        bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, &fh, sizeof fh, &done, nullptr) &&
+                  WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &done, nullptr) &&
+                  WriteFile(f, bits, pixels, &done, nullptr);
+        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+        SelectObject(memory, old);
+        DeleteObject(dib);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return ok ? Ok("null") : Err("capture failed");
+    }
     if (cmd == "hold") {  // hold <path> : opens a file with no sharing and keeps it open
         HANDLE h = CreateFileW(Wide(arg(1)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE) return Err("open failed: " + std::to_string(GetLastError()));

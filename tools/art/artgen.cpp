@@ -1,44 +1,81 @@
-// Interim artwork generator: plain gradient pictures of the right sizes and a one-image icon.
+// Artwork generator, run at build time:
+//   artgen --assets <dir> --out <dir>
+// Renders the drawings in <assets>/art/*.svg with rsvg-convert and writes
+//   MainBackdrop.bmp, LicenceBackdrop.bmp, FontBackdrop.bmp, AboutBackdrop.bmp (512 x 512) and
+//   FontPreviewPicture.bmp (1024 x 396): complete uncompressed 24-bit bottom-up bitmap files;
+//   DEFAULT_ICON.ico: eight images, 16 x 16 at 4 bits, 32 x 32 and 16 x 16 at 8 bits, 256 x 256 at
+//   32 bits as PNG, and 48, 32, 24 and 16 at 32 bits.
+// Every rendering starts at once in its own rsvg-convert process; the results are read in turn.
+#include <png.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/art/ArtFormats.h"
+
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); }
-void Put32(std::vector<uint8_t>& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+using vq::art::Image;
 
-std::vector<uint8_t> Bitmap(int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
-    std::vector<uint8_t> b;
-    b.push_back('B'); b.push_back('M');
-    Put32(b, 54 + w * h * 3); Put32(b, 0); Put32(b, 54);
-    Put32(b, 40); Put32(b, w); Put32(b, h); Put16(b, 1); Put16(b, 24); Put32(b, 0);
-    Put32(b, w * h * 3); Put32(b, 2835); Put32(b, 2835); Put32(b, 0); Put32(b, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            b.push_back(static_cast<uint8_t>(bl * y / h));
-            b.push_back(static_cast<uint8_t>(g * x / w));
-            b.push_back(r);
+// One rsvg-convert process writing a PNG to its standard output.
+class Rendering {
+public:
+    Rendering(const std::string& svg, int w, int h) : w_(w), h_(h) {
+        const std::string command = "rsvg-convert --format=png --width=" + std::to_string(w) +
+                                    " --height=" + std::to_string(h) + " '" + svg + "'";
+        pipe_ = popen(command.c_str(), "r");
+        source_ = svg;
+    }
+    ~Rendering() {
+        if (pipe_) pclose(pipe_);
+    }
+    Rendering(const Rendering&) = delete;
+    Rendering& operator=(const Rendering&) = delete;
+
+    // Reads the whole PNG; false (with a message) when rsvg-convert failed or the size is wrong.
+    bool Read(std::vector<uint8_t>& png, Image& image) {
+        if (!pipe_) return Fail("cannot start rsvg-convert");
+        uint8_t buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe_)) > 0) png.insert(png.end(), buffer, buffer + n);
+        const int status = pclose(pipe_);
+        pipe_ = nullptr;
+        if (status != 0 || png.empty()) return Fail("rsvg-convert failed");
+        if (!DecodePng(png, image)) return Fail("cannot decode the rendering");
+        if (image.width != w_ || image.height != h_) return Fail("rendering has the wrong size");
+        return true;
+    }
+
+private:
+    bool Fail(const char* why) {
+        std::fprintf(stderr, "artgen: %s: %s\n", source_.c_str(), why);
+        return false;
+    }
+
+    static bool DecodePng(const std::vector<uint8_t>& png, Image& image) {
+        png_image p;
+        std::memset(&p, 0, sizeof p);
+        p.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&p, png.data(), png.size())) return false;
+        p.format = PNG_FORMAT_RGBA;
+        image.width = static_cast<int>(p.width);
+        image.height = static_cast<int>(p.height);
+        image.rgba.assign(PNG_IMAGE_SIZE(p), 0);
+        if (!png_image_finish_read(&p, nullptr, image.rgba.data(), 0, nullptr)) {
+            png_image_free(&p);
+            return false;
         }
-    return b;
-}
+        return true;
+    }
 
-std::vector<uint8_t> Icon() {
-    const int s = 32;
-    std::vector<uint8_t> img;
-    Put32(img, 40); Put32(img, s); Put32(img, s * 2); Put16(img, 1); Put16(img, 32); Put32(img, 0);
-    Put32(img, 0); Put32(img, 0); Put32(img, 0); Put32(img, 0); Put32(img, 0);
-    for (int i = 0; i < s * s; ++i) { img.push_back(40); img.push_back(160); img.push_back(40); img.push_back(255); }
-    for (int i = 0; i < s * s / 8; ++i) img.push_back(0);
-    std::vector<uint8_t> b;
-    Put16(b, 0); Put16(b, 1); Put16(b, 1);
-    b.push_back(s); b.push_back(s); b.push_back(0); b.push_back(0);
-    Put16(b, 1); Put16(b, 32); Put32(b, img.size()); Put32(b, 6 + 16);
-    b.insert(b.end(), img.begin(), img.end());
-    return b;
-}
+    FILE* pipe_ = nullptr;
+    std::string source_;
+    int w_, h_;
+};
 
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -48,18 +85,58 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+struct PictureJob {
+    const char* name;
+    int width, height;
+};
+
+constexpr PictureJob kPictures[] = {
+    {"MainBackdrop", 512, 512},  {"LicenceBackdrop", 512, 512},       {"FontBackdrop", 512, 512},
+    {"AboutBackdrop", 512, 512}, {"FontPreviewPicture", 1024, 396},
+};
+constexpr int kIconRenderings[] = {256, 48, 32, 24, 16};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string assets, out;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--assets") == 0) assets = argv[i + 1];
         if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    if (out.empty()) return 2;
-    bool ok = Write(out + "/MainBackdrop.bmp", Bitmap(512, 512, 200, 160, 90)) &&
-              Write(out + "/LicenceBackdrop.bmp", Bitmap(512, 512, 150, 220, 230)) &&
-              Write(out + "/FontBackdrop.bmp", Bitmap(512, 512, 240, 220, 60)) &&
-              Write(out + "/AboutBackdrop.bmp", Bitmap(512, 512, 150, 170, 150)) &&
-              Write(out + "/FontPreviewPicture.bmp", Bitmap(1024, 396, 30, 30, 30)) &&
-              Write(out + "/DEFAULT_ICON.ico", Icon());
-    return ok ? 0 : 1;
+    }
+    if (assets.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: artgen --assets <dir> --out <dir>\n");
+        return 2;
+    }
+    const std::string art = assets + "/art/";
+
+    std::vector<std::unique_ptr<Rendering>> pictures, icons;
+    for (const PictureJob& job : kPictures)
+        pictures.push_back(std::make_unique<Rendering>(art + job.name + ".svg", job.width, job.height));
+    for (int size : kIconRenderings)
+        icons.push_back(std::make_unique<Rendering>(art + "DEFAULT_ICON.svg", size, size));
+
+    bool ok = true;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        std::vector<uint8_t> png;
+        Image image;
+        ok = pictures[i]->Read(png, image) &&
+             Write(out + "/" + kPictures[i].name + ".bmp", vq::art::Bitmap24(image)) && ok;
+    }
+    std::vector<uint8_t> png256;
+    Image i256, i48, i32, i24, i16;
+    Image* targets[] = {&i256, &i48, &i32, &i24, &i16};
+    for (size_t i = 0; i < icons.size(); ++i) {
+        std::vector<uint8_t> png;
+        ok = icons[i]->Read(png, *targets[i]) && ok;
+        if (i == 0) png256 = png;
+    }
+    if (!ok) return 1;
+    using vq::art::IconImage;
+    const std::vector<IconImage> images = {
+        IconImage::Indexed(i16, 4), IconImage::Indexed(i32, 8), IconImage::Indexed(i16, 8),
+        IconImage::Png(i256, png256), IconImage::TrueColour(i48), IconImage::TrueColour(i32),
+        IconImage::TrueColour(i24), IconImage::TrueColour(i16),
+    };
+    return Write(out + "/DEFAULT_ICON.ico", vq::art::IconFile(images)) ? 0 : 1;
 }
