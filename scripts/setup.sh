@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
-  wine wine32:i386
+  wine wine32:i386 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   fonts-wqy-microhei fonts-wqy-zenhei fonts-noto-cjk fonts-smiley-sans fonts-dejavu-core
   libfreetype-dev libsquish-dev libpng-dev zlib1g-dev librsvg2-bin
