@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "FontWindow.h"
 #include "Frame.h"
 #include "Modal.h"
 #include "Operations.h"
@@ -23,6 +24,8 @@ constexpr const char* kFocusOrder[] = {"安装汉化", "卸载汉化", "更换�
 
 void OnClick(HWND, const ControlSpec& control) {
     if (Is(control, "安装汉化")) InstallPatch();
+    if (Is(control, "卸载汉化")) UninstallPatch();
+    if (Is(control, "更换中文字体")) OpenFontWindow();
 }
 
 void OnCreated(HWND) {}
