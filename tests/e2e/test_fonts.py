@@ -3,7 +3,7 @@ import subprocess
 
 import pytest
 
-from harness import FONT_TITLE, block, wait_until
+from harness import FONT_TITLE, block, wait_until, winpath
 from test_install import install
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法字体更换！")
@@ -141,23 +141,30 @@ def assert_font_failure(text):
     assert "models\\fonts.txd" in text and "（错误代码 " in text, text
 
 
-def test_a_read_only_font_file_is_reported_and_left_as_it_was(game, run):
+@pytest.mark.parametrize("how", ["read-only", "held open"])
+def test_a_font_file_that_cannot_be_replaced_is_reported_and_left_as_it_was(game, run, how):
     loader_only(game)
     old = block("FontsTxdHuawenHupo")
     game.write("models/fonts.txd", old)
     target = game / "models/fonts.txd"
-    subprocess.run(["chattr", "+i", str(target)], check=True)
+    inst = run(game)
+    inst.ready()
+    window = open_font_window(inst)
+    if how == "read-only":
+        subprocess.run(["chattr", "+i", str(target)], check=True)
+    else:
+        inst.driver("hold", winpath(target))
     try:
-        inst = run(game)
-        inst.ready()
-        window = open_font_window(inst)
         assert_font_failure(choose(inst, window, "兼容标清", title=FONT_FAILED))
         inst.no_notice()
-        assert target.read_bytes() == old
-        assert not (game / "models/fonts.txd.vqtmp").exists()
-        assert font_window_is_up(inst)
     finally:
-        subprocess.run(["chattr", "-i", str(target)], check=True)
+        if how == "read-only":
+            subprocess.run(["chattr", "-i", str(target)], check=True)
+        else:
+            inst.driver("release", winpath(target))
+    assert target.read_bytes() == old
+    assert not (game / "models/fonts.txd.vqtmp").exists()
+    assert font_window_is_up(inst)
 
 
 def test_without_the_models_folder_nothing_is_created_and_the_failure_is_reported(game, run):
