@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "AboutWindow.h"
+#include "FontWindow.h"
 #include "Frame.h"
 #include "LicenceWindow.h"
 #include "Modal.h"
@@ -25,6 +26,8 @@ constexpr const char* kFocusOrder[] = {"安装汉化", "卸载汉化", "更换�
 
 void OnClick(HWND, const ControlSpec& control) {
     if (Is(control, "安装汉化")) InstallPatch();
+    if (Is(control, "卸载汉化")) UninstallPatch();
+    if (Is(control, "更换中文字体")) OpenFontWindow();
     if (Is(control, "关于")) OpenAboutWindow();
 }
 

@@ -18,6 +18,7 @@ BLOCKS = BUILD / "win" / "blocks"
 
 MAIN_TITLE = "VelquarinDUVA6 - Quenmarro"
 LICENCE_TITLE = "Velquarin许可协议 - Quenmarro"
+FONT_TITLE = "Velquarin字体更换 - Quenmarro"
 WEBSITE = "http://www.quenmarro.example/"
 
 # Sizes of gta_sa.exe around the edges of the version classes.

@@ -1,0 +1,47 @@
+#include "Notice.h"
+#include "Operations.h"
+#include "Steps.h"
+
+namespace vq {
+namespace {
+
+constexpr char kFailureTitle[] = "卸载失败";
+
+constexpr wchar_t kLoader[] = L"\\gta_cn.exe";
+constexpr wchar_t kAmericanGxt[] = L"\\text\\american.gxt";
+constexpr wchar_t kSpanishGxt[] = L"\\text\\spanish.gxt";
+constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";
+constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
+
+// The install kept the game's own spanish.gxt as spanish.gxt.orig when there was one: it goes
+// back over the patch's copy in one move. Without a kept copy the patch's file is removed.
+Status PutBackGameSpanishText() {
+    const std::wstring kept = GamePath(kSpanishKept);
+    if (!FileExists(kept)) return RemoveIfPresent(kSpanishGxt);
+    if (!MoveFileExW(SystemPath(kept).c_str(), SystemPath(GamePath(kSpanishGxt)).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Status::Last();
+    return Status::Ok();
+}
+
+}  // namespace
+
+// The loader is the one sign of an installed patch, so it goes last: an uninstall that stops
+// part-way leaves the patch counted as installed and can simply be run again.
+void UninstallPatch() {
+    if (!FileExists(GamePath(kLoader))) {
+        ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
+        return;
+    }
+    Status s;
+    if (!(s = WriteBlock(kAmericanGxt, PayloadId::StockAmericanGxt)))
+        return ShowFailure(kFailureTitle, "无法写入", kAmericanGxt, s);
+    if (!(s = WriteBlock(kFontsTxd, PayloadId::StockFontsTxd)))
+        return ShowFailure(kFailureTitle, "无法写入", kFontsTxd, s);
+    if (!(s = PutBackGameSpanishText())) return ShowFailure(kFailureTitle, "无法恢复原文件", kSpanishGxt, s);
+    if (!(s = RemoveFile(GamePath(kLoader)))) return ShowFailure(kFailureTitle, "无法删除", kLoader, s);
+
+    ShowNotice("汉化卸载成功完成！", "卸载提示");
+}
+
+}  // namespace vq

@@ -1,0 +1,139 @@
+"""UninstallPatch through MainWindow's uninstall button, checked byte for byte in the folder."""
+import subprocess
+
+import pytest
+
+from harness import block, winpath
+from test_fonts import choose, open_font_window
+from test_install import install
+
+NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法完成卸载！")
+DONE = ("卸载提示", "汉化卸载成功完成！")
+FAILED = "卸载失败"
+
+# What an installed patch leaves, seeded straight into a folder.
+INSTALLED = {
+    "gta_cn.exe": "LoaderExe",
+    "text/american.gxt": "PatchAmericanGxt",
+    "text/spanish.gxt": "PatchSpanishGxt",
+    "models/fonts.txd": "FontsTxdDefault",
+}
+
+
+def seed_installed(game):
+    for rel, name in INSTALLED.items():
+        game.write(rel, block(name))
+
+
+def assert_uninstalled(game, spanish=None):
+    """The game's own files, no loader, and the game's own spanish.gxt only where one was kept."""
+    assert (game / "text/american.gxt").read_bytes() == block("StockAmericanGxt")
+    assert (game / "models/fonts.txd").read_bytes() == block("StockFontsTxd")
+    expected = {"gta_sa.exe", "text", "models", "text/american.gxt", "models/fonts.txd"}
+    if spanish is not None:
+        expected.add("text/spanish.gxt")
+        assert (game / "text/spanish.gxt").read_bytes() == spanish
+    assert game.names() == expected
+
+
+def uninstall_fails(inst, relative):
+    inst.press("卸载汉化")
+    n = inst.notice()
+    assert n["title"] == FAILED, n
+    assert relative in n["text"] and "（错误代码 " in n["text"], n
+    inst.dismiss(n)
+    inst.no_notice()
+
+
+def test_without_the_loader_nothing_is_changed(game, run):
+    # Patched files left behind without the loader do not count as an installed patch.
+    seed_installed(game)
+    (game / "gta_cn.exe").unlink()
+    before = game.snapshot()
+    inst = run(game)
+    inst.ready()
+    inst.press("卸载汉化")
+    inst.expect_notice(*NOT_INSTALLED)
+    inst.no_notice()
+    assert game.snapshot() == before
+
+
+@pytest.mark.parametrize("own_spanish", [None, b"GXT of the game's own Spanish text"])
+def test_uninstall_right_after_install_gives_back_the_games_own_files(game, run, url_log, own_spanish):
+    game.game_exe()
+    if own_spanish is not None:
+        game.write("text/spanish.gxt", own_spanish)
+    inst = run(game)
+    inst.ready()
+    install(inst)
+    inst.press("卸载汉化")
+    inst.expect_notice(*DONE)
+    inst.no_notice()
+    assert_uninstalled(game, own_spanish)
+    # Once the loader is gone the patch is not installed any more.
+    after = game.snapshot()
+    inst.press("卸载汉化")
+    inst.expect_notice(*NOT_INSTALLED)
+    assert game.snapshot() == after
+
+
+def test_uninstall_after_a_font_change_writes_the_games_own_fonts(game, run):
+    game.game_exe()
+    seed_installed(game)
+    inst = run(game)
+    inst.ready()
+    window = open_font_window(inst)
+    choose(inst, window, "华文琥珀(高清)")
+    inst.press("返回", window)
+    inst.press("卸载汉化")
+    inst.expect_notice(*DONE)
+    assert_uninstalled(game)
+
+
+def test_a_read_only_font_file_stops_the_uninstall_and_keeps_the_loader(game, run):
+    game.game_exe()
+    seed_installed(game)
+    target = game / "models/fonts.txd"
+    subprocess.run(["chattr", "+i", str(target)], check=True)
+    try:
+        inst = run(game)
+        inst.ready()
+        uninstall_fails(inst, "models\\fonts.txd")
+        assert target.read_bytes() == block("FontsTxdDefault")
+        assert not (game / "models/fonts.txd.vqtmp").exists()
+        assert (game / "gta_cn.exe").read_bytes() == block("LoaderExe")
+    finally:
+        subprocess.run(["chattr", "-i", str(target)], check=True)
+
+
+def test_without_the_models_folder_no_folder_is_made_and_the_loader_stays(game, run):
+    game.game_exe()
+    seed_installed(game)
+    (game / "models/fonts.txd").unlink()
+    (game / "models").rmdir()
+    inst = run(game)
+    inst.ready()
+    uninstall_fails(inst, "models\\fonts.txd")
+    assert not (game / "models").exists()
+    assert (game / "gta_cn.exe").read_bytes() == block("LoaderExe")
+
+
+def test_a_loader_in_use_stays_and_a_second_uninstall_completes(game, run):
+    game.game_exe()
+    seed_installed(game)
+    loader = winpath(game / "gta_cn.exe")
+    inst = run(game)
+    inst.ready()
+    inst.driver("hold", loader)
+    try:
+        uninstall_fails(inst, "gta_cn.exe")
+    finally:
+        inst.driver("release", loader)
+    # Everything but the loader is the game's own already.
+    assert (game / "text/american.gxt").read_bytes() == block("StockAmericanGxt")
+    assert (game / "models/fonts.txd").read_bytes() == block("StockFontsTxd")
+    assert not (game / "text/spanish.gxt").exists()
+    assert (game / "gta_cn.exe").read_bytes() == block("LoaderExe")
+    inst.press("卸载汉化")
+    inst.expect_notice(*DONE)
+    assert_uninstalled(game)
