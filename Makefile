@@ -31,5 +31,8 @@ run: build
 test: build
 	@bash scripts/test.sh
 
+bench: build
+	@bash scripts/bench.sh
+
 clean:
 	rm -rf $(BUILD)
