@@ -20,7 +20,7 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from harness import (BLOCKS, BUILD, LICENCE_TITLE, MAIN_TITLE, Driver, DriverError, GameFolder,  # noqa: E402
                      Installer, urls, wait_until, winpath)
 
-ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "9"))
+ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "21"))
 BUILD_ROUNDS = int(os.environ.get("VQ_BENCH_BUILD_ROUNDS", "3"))
 WORK = BUILD / "bench-run"          # on the same disk as the build, never a memory file system
 REF_WRITER = BUILD / "win" / "bench" / "ref_writer.exe"
@@ -80,6 +80,7 @@ class Bench:
             time.sleep(SETTLE)
             timed = self.driver("timed", "dismiss", version["hwnd"], inst.pid, 60000)
             assert timed["title"] == INSTALL_DONE_TITLE, timed
+            self.add("install_mem_done", self.driver("memory", inst.pid))
             inst.dismiss(inst.notice())
             # The website is opened after the notice; wait for it so it lands in no other figure.
             wait_until(lambda: len(urls()) > opened, timeout=15)
@@ -225,6 +226,7 @@ class Bench:
         rows.append(("4. Start-up", ms("startup"), "minimal window", ms("startup_ref"), r, g))
 
         peak = statistics.median(m["peak"] for m in self.samples["install_mem"])
+        peak_done = statistics.median(m["peak"] for m in self.samples["install_mem_done"])
         start_peak = statistics.median(m["peak"] for m in self.samples["startup_mem"])
         ref_peak = statistics.median(m["peak"] for m in self.samples["startup_ref_mem"])
         written = sum((BLOCKS / f"{n}.bin").stat().st_size for n in INSTALL_FILES.values())
@@ -232,7 +234,10 @@ class Bench:
         allowed = ref_peak + written + pictures
         rows.append(("   Peak working set (start-up)", f"{start_peak / mib:.1f} MiB", "minimal window",
                      f"{ref_peak / mib:.1f} MiB", f"{start_peak / ref_peak:.2f}", ""))
-        rows.append(("   Peak working set (install)", f"{peak / mib:.1f} MiB", "window + written + pictures",
+        rows.append(("   Peak working set (install, at the done notice)", f"{peak_done / mib:.1f} MiB",
+                     "window + written + pictures", f"{allowed / mib:.1f} MiB", f"{peak_done / allowed:.2f}",
+                     "met (≤ 1.00)" if peak_done <= allowed else "missed (≤ 1.00)"))
+        rows.append(("   Peak working set (install, website opened)", f"{peak / mib:.1f} MiB", "window + written + pictures",
                      f"{allowed / mib:.1f} MiB", f"{peak / allowed:.2f}",
                      "met (≤ 1.00)" if peak <= allowed else "missed (≤ 1.00)"))
         r, _ = ratio("build", "build_ref")
@@ -251,7 +256,7 @@ class Bench:
             print("| " + " | ".join(row) + " |")
         print()
         print("samples (ms): " + ", ".join(
-            f"{k}=[{', '.join(f'{v:.0f}' for v in vs)}]" for k, vs in self.samples.items() if not k.endswith("_mem")))
+            f"{k}=[{', '.join(f'{v:.0f}' for v in vs)}]" for k, vs in self.samples.items() if "_mem" not in k))
 
     def close(self):
         self.driver.close()
