@@ -34,5 +34,8 @@ test: build
 screenshots: build
 	@bash scripts/screenshots.sh
 
+bench: build
+	@bash scripts/bench.sh
+
 clean:
 	rm -rf $(BUILD)

@@ -4,6 +4,8 @@
 // {"ok":false,"error":"..."}. Text is UTF-8 both ways.
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -124,6 +126,38 @@ HWND WaitFor(DWORD ms, Pred pred) {
         if (GetTickCount() - start > ms) return nullptr;
         Sleep(25);
     }
+}
+
+// Timing for the benchmarks: QueryPerformanceCounter in this process, so that nothing between
+// the tests and the driver counts. The waits poll every millisecond.
+double MillisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+template <class Pred>
+HWND WaitFinely(DWORD ms, Pred pred) {
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    for (;;) {
+        if (HWND w = pred()) return w;
+        if (MillisecondsSince(start) > ms) return nullptr;
+        Sleep(1);
+    }
+}
+
+HWND VisibleNotice(DWORD pid, HWND except) {
+    for (HWND h : TopLevelWindows(pid))
+        if (h != except && IsWindowVisible(h) && ClassOf(h) == L"#32770") return h;
+    return nullptr;
+}
+
+std::string Milliseconds(double ms) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3f", ms);
+    return b;
 }
 
 void SendKey(WORD vk, bool up) {
@@ -350,6 +384,61 @@ std::string Run(const std::vector<std::string>& a) {
     if (cmd == "release") {
         if (g_held.count(arg(1))) { CloseHandle(g_held[arg(1)]); g_held.erase(arg(1)); }
         return Ok("null");
+    }
+    if (cmd == "timed") {  // timed <click|dismiss> <hwnd> <pid> <ms> : presses a button or OK on a
+        // message box, then waits for the next message box of the process; answers its title and
+        // the milliseconds from the press to that box being shown
+        HWND w = ToHwnd(arg(2));
+        DWORD pid = std::stoul(arg(3));
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        if (arg(1) == "dismiss") PostMessageW(w, WM_COMMAND, IDOK, 0);
+        else PostMessageW(w, BM_CLICK, 0, 0);
+        HWND notice = WaitFinely(std::stoul(arg(4)), [&] { return VisibleNotice(pid, w); });
+        double ms = MillisecondsSince(start);
+        if (!notice) return Err("no message box");
+        return Ok("{\"ms\":" + Milliseconds(ms) + ",\"hwnd\":" + Handle(notice) + ",\"title\":" +
+                  Json(TextOf(notice)) + "}");
+    }
+    if (cmd == "timed-launch") {  // timed-launch <exe> <cwd> <titles> <ms> : starts a program and
+        // waits for its first visible top-level window with one of the titles (separated by |);
+        // answers the pid, the title and the milliseconds from the start to that window
+        std::wstring exe = Wide(arg(1)), cwd = Wide(arg(2));
+        std::vector<std::wstring> titles;
+        std::stringstream list(arg(3));
+        for (std::string t; std::getline(list, t, '|');) titles.push_back(Wide(t));
+        std::wstring line = L"\"" + exe + L"\"";
+        STARTUPINFOW si = {sizeof si};
+        PROCESS_INFORMATION pi;
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            cwd.empty() ? nullptr : cwd.c_str(), &si, &pi))
+            return Err("CreateProcess failed: " + std::to_string(GetLastError()));
+        CloseHandle(pi.hThread);
+        g_processes[pi.dwProcessId] = pi.hProcess;
+        HWND w = WaitFinely(std::stoul(arg(4)), [&]() -> HWND {
+            for (HWND h : TopLevelWindows(pi.dwProcessId))
+                if (IsWindowVisible(h))
+                    for (const std::wstring& t : titles)
+                        if (TextOf(h) == t) return h;
+            return nullptr;
+        });
+        double ms = MillisecondsSince(start);
+        if (!w) return Err("no window titled " + arg(3));
+        return Ok("{\"pid\":" + std::to_string(pi.dwProcessId) + ",\"ms\":" + Milliseconds(ms) +
+                  ",\"title\":" + Json(TextOf(w)) + "}");
+    }
+    if (cmd == "memory") {  // memory <pid> : the process's working set and its peak, in bytes
+        DWORD pid = std::stoul(arg(1));
+        HANDLE h = g_processes.count(pid) ? g_processes[pid] : nullptr;
+        if (!h) return Err("unknown process");
+        PROCESS_MEMORY_COUNTERS pmc = {sizeof pmc};
+        if (!GetProcessMemoryInfo(h, &pmc, sizeof pmc))
+            return Err("GetProcessMemoryInfo failed: " + std::to_string(GetLastError()));
+        return Ok("{\"peak\":" + std::to_string(pmc.PeakWorkingSetSize) + ",\"current\":" +
+                  std::to_string(pmc.WorkingSetSize) + ",\"private\":" + std::to_string(pmc.PagefileUsage) +
+                  ",\"peakPrivate\":" + std::to_string(pmc.PeakPagefileUsage) + "}");
     }
     return Err("unknown command " + cmd);
 }

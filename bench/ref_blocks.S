@@ -1,0 +1,19 @@
+/* The four blocks of an install, in the reference writer's read-only data, in the installer's
+ * envelope (marker, length, bytes). */
+        .section .rdata,"dr"
+
+        .macro  block name
+        .balign 4
+        .globl  _vq_ref_\name
+_vq_ref_\name:
+        .long   1
+        .long   .Lend_\name - .Lstart_\name
+.Lstart_\name:
+        .incbin "\name\().bin"
+.Lend_\name:
+        .endm
+
+        block LoaderExe
+        block PatchAmericanGxt
+        block PatchSpanishGxt
+        block FontsTxdDefault
