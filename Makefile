@@ -6,7 +6,7 @@ BUILD := $(CURDIR)/build
 JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
-.PHONY: all setup build host win run test bench screenshots fuzz clean
+.PHONY: all setup build host win run test bench screenshots fuzz reproducible-check clean
 
 all: build
 
@@ -30,6 +30,10 @@ run: build
 
 test: build
 	@bash scripts/test.sh
+
+# Two clean builds in two folders must give byte-identical executables (a few minutes).
+reproducible-check: setup
+	@bash scripts/reproducible-check.sh
 
 clean:
 	rm -rf $(BUILD)
