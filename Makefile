@@ -31,6 +31,11 @@ run: build
 test: build
 	@bash scripts/test.sh
 
+# libFuzzer with sanitizers on the payload readers for FUZZ_SECONDS (60); crashes land in
+# tests/fuzz/found, which the host tests replay.
+fuzz: setup
+	@bash scripts/fuzz.sh
+
 # Two clean builds in two folders must give byte-identical executables (a few minutes).
 reproducible-check: setup
 	@bash scripts/reproducible-check.sh

@@ -188,7 +188,7 @@ def small_disk(tmp_path):
 def test_a_full_disk(small_disk, run):
     game = GameFolder(small_disk / "game")
     old_game(game)
-    inst = install_expecting_failure(game, run, "models\\fonts.txd")
+    install_expecting_failure(game, run, "models\\fonts.txd")
     assert (game / "models/fonts.txd").read_bytes() == OLD["models/fonts.txd"]
     assert_old_or_new(game)
 
