@@ -6,7 +6,7 @@ BUILD := $(CURDIR)/build
 JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
-.PHONY: all setup build host win run test bench screenshots fuzz clean
+.PHONY: all setup build host win run test bench screenshots fuzz reproducible-check clean
 
 all: build
 
@@ -36,6 +36,15 @@ screenshots: build
 
 bench: build
 	@bash scripts/bench.sh
+
+# libFuzzer with sanitizers on the payload readers for FUZZ_SECONDS (60); crashes land in
+# tests/fuzz/found, which the host tests replay.
+fuzz: setup
+	@bash scripts/fuzz.sh
+
+# Two clean builds in two folders must give byte-identical executables (a few minutes).
+reproducible-check: setup
+	@bash scripts/reproducible-check.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -51,6 +51,7 @@ void InstallPatch() {
     }
     ShowNotice("这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。", kVersionTitle);
 
+    RemoveStaleTemporaries();
     Status s;
     if (!(s = EnsureFolder(kTextFolder))) return ShowFailure(kFailureTitle, "无法创建文件夹", kTextFolder, s);
     if (!(s = EnsureFolder(kModelsFolder))) return ShowFailure(kFailureTitle, "无法创建文件夹", kModelsFolder, s);

@@ -18,6 +18,12 @@ Status RemoveIfPresent(const wchar_t* relative) {
     return removed;
 }
 
+void RemoveStaleTemporaries() {
+    static constexpr const wchar_t* kWrittenFiles[] = {
+        L"\\gta_cn.exe", L"\\text\\american.gxt", L"\\text\\spanish.gxt", L"\\models\\fonts.txd"};
+    for (const wchar_t* relative : kWrittenFiles) RemoveFile(TemporaryPathFor(GamePath(relative)));
+}
+
 Status WriteBlock(const wchar_t* relative, PayloadId id) {
     return WriteFileBytes(GamePath(relative), LookupPayload(id));
 }

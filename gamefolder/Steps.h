@@ -11,5 +11,9 @@ Status EnsureFolder(const wchar_t* relative);
 Status RemoveIfPresent(const wchar_t* relative);
 // Writes a payload block over a file of the game folder (atomic replacement).
 Status WriteBlock(const wchar_t* relative, PayloadId id);
+// Removes the temporary files that a run ended in the middle of a write (killed, power cut) may
+// have left beside the files that the operations write. Each operation calls it first; a
+// temporary file that cannot be removed (another run is writing it) is left alone.
+void RemoveStaleTemporaries();
 
 }  // namespace vq

@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev
   python3 python3-pytest
   e2fsprogs
+  clang libclang-rt-14-dev
 )
 
 sudo_cmd=()

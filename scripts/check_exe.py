@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Checks a linked Windows executable and fails the build when a check does not hold.
+
+- It imports only from system DLLs on the system's KnownDLLs list, which the loader takes from
+  the system folder and never from the executable's own folder; it has no delay-load imports.
+- It imports no code-page ("A") function through which the program could pass text: only the
+  few that the C runtime calls with no name or a fixed ASCII one are allowed, and no narrow
+  path function of the C library.
+- DEP and ASLR are on (NX_COMPAT, DYNAMIC_BASE, with relocations kept so that ASLR can act).
+- No section is both writable and executable.
+- The header carries no time stamp (0, or SOURCE_DATE_EPOCH where the linker was given one).
+
+Usage: check_exe.py [--remove-on-failure] FILE...
+Exit status 1 and one line per failed check on failure; with --remove-on-failure the failing file
+is deleted, so that a build that failed its checks never looks finished.
+"""
+import os
+import re
+import struct
+import sys
+
+# Present in HKLM\System\CurrentControlSet\Control\Session Manager\KnownDLLs on every Windows
+# from 7 on (the 32-bit list), lower case.
+KNOWN_DLLS = {
+    "advapi32.dll", "clbcatq.dll", "combase.dll", "comdlg32.dll", "coml2.dll", "gdi32.dll",
+    "gdiplus.dll", "imagehlp.dll", "imm32.dll", "kernel32.dll", "msctf.dll", "msvcrt.dll",
+    "normaliz.dll", "nsi.dll", "ole32.dll", "oleaut32.dll", "psapi.dll", "rpcrt4.dll",
+    "sechost.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "wldap32.dll",
+    "ws2_32.dll",
+}
+
+# Code-page functions that the static C runtime imports and calls only with a null name or a
+# fixed ASCII one; none of them ever sees a text of the program.
+ALLOWED_A_IMPORTS = {
+    ("kernel32.dll", "GetModuleHandleA"),    # crtbegin, winpthreads: fixed runtime DLL names
+    ("kernel32.dll", "LoadLibraryA"),        # crtbegin: only a runtime DLL that is already loaded
+    ("kernel32.dll", "CreateEventA"),        # winpthreads: unnamed events
+    ("kernel32.dll", "CreateSemaphoreA"),    # winpthreads: unnamed semaphores
+    ("kernel32.dll", "OutputDebugStringA"),  # winpthreads: fixed diagnostic texts
+}
+
+# Narrow path and command functions of the C library: a path given to them goes through the
+# code page.
+NARROW_CRT = {
+    "fopen", "freopen", "_fsopen", "_open", "_sopen", "_creat", "_stat", "_stat32", "_stat64",
+    "_stati64", "_access", "_mkdir", "_rmdir", "_chdir", "remove", "_unlink", "rename", "system",
+    "_popen", "_spawnl", "_spawnv", "_spawnvp", "_execv", "_execvp", "_findfirst", "_fullpath",
+    "_getcwd", "getenv", "_putenv",
+}
+
+IMAGE_FILE_RELOCS_STRIPPED = 0x0001
+DLL_DYNAMIC_BASE = 0x0040
+DLL_NX_COMPAT = 0x0100
+SCN_MEM_EXECUTE = 0x20000000
+SCN_MEM_WRITE = 0x80000000
+SCN_CNT_CODE = 0x00000020
+
+
+class Pe:
+    def __init__(self, data: bytes):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("not an MZ file")
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        (self.machine, nsections, self.timestamp, _, _, opt_size,
+         self.characteristics) = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        self.magic = struct.unpack_from("<H", data, opt)[0]
+        if self.magic != 0x10B:
+            raise ValueError("not a PE32 image")
+        self.dll_characteristics = struct.unpack_from("<H", data, opt + 70)[0]
+        ndirs = struct.unpack_from("<I", data, opt + 92)[0]
+        self.dirs = [struct.unpack_from("<II", data, opt + 96 + 8 * i) for i in range(min(ndirs, 16))]
+        self.sections = []
+        for i in range(nsections):
+            off = opt + opt_size + 40 * i
+            name = data[off:off + 8].rstrip(b"\0").decode("latin-1")
+            vsize, va, rawsize, rawptr = struct.unpack_from("<IIII", data, off + 8)
+            flags = struct.unpack_from("<I", data, off + 36)[0]
+            self.sections.append((name, va, max(vsize, rawsize), rawptr, rawsize, flags))
+
+    def directory(self, index):
+        return self.dirs[index] if index < len(self.dirs) else (0, 0)
+
+    def offset(self, rva):
+        for _, va, size, rawptr, rawsize, _ in self.sections:
+            if va <= rva < va + size and rva - va < rawsize:
+                return rawptr + rva - va
+        raise ValueError(f"RVA {rva:#x} lies in no section")
+
+    def cstring(self, rva):
+        off = self.offset(rva)
+        return self.data[off:self.data.index(b"\0", off)].decode("latin-1")
+
+    def imports(self):
+        """[(dll, function name or '#ordinal')] of the import directory."""
+        out = []
+        rva, size = self.directory(1)
+        if not rva:
+            return out
+        desc = self.offset(rva)
+        while True:
+            lookup, _, _, name_rva, iat = struct.unpack_from("<IIIII", self.data, desc)
+            if not (lookup or name_rva or iat):
+                break
+            dll = self.cstring(name_rva)
+            thunk = self.offset(lookup or iat)
+            while True:
+                entry = struct.unpack_from("<I", self.data, thunk)[0]
+                if entry == 0:
+                    break
+                if entry & 0x80000000:
+                    out.append((dll, f"#{entry & 0xFFFF}"))
+                else:
+                    out.append((dll, self.cstring(entry + 2)))
+                thunk += 4
+            desc += 20
+        return out
+
+
+def check(path: str) -> list:
+    data = open(path, "rb").read()
+    try:
+        pe = Pe(data)
+        imports = pe.imports()
+    except (ValueError, struct.error) as e:
+        return [f"cannot read the PE image: {e}"]
+    failures = []
+
+    for dll in sorted({d.lower() for d, _ in imports} - KNOWN_DLLS):
+        failures.append(f"imports from {dll}, which is not a KnownDLL")
+    if pe.directory(13)[0]:
+        failures.append("has delay-load imports")
+    for dll, name in imports:
+        key = (dll.lower(), name)
+        if re.search(r"[a-z0-9]A$", name) and key not in ALLOWED_A_IMPORTS:
+            failures.append(f"imports the code-page function {dll}!{name}")
+        if dll.lower() == "msvcrt.dll" and name in NARROW_CRT:
+            failures.append(f"imports the narrow path function {dll}!{name}")
+
+    if not pe.dll_characteristics & DLL_NX_COMPAT:
+        failures.append("DEP is off (no NX_COMPAT)")
+    if not pe.dll_characteristics & DLL_DYNAMIC_BASE:
+        failures.append("ASLR is off (no DYNAMIC_BASE)")
+    if pe.characteristics & IMAGE_FILE_RELOCS_STRIPPED or not pe.directory(5)[0]:
+        failures.append("relocations are stripped, so the image cannot move")
+
+    for name, _, _, _, _, flags in pe.sections:
+        executable = flags & (SCN_MEM_EXECUTE | SCN_CNT_CODE)
+        if executable and flags & SCN_MEM_WRITE:
+            failures.append(f"section {name} is writable and executable")
+
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if pe.timestamp not in (0, int(epoch) if epoch and epoch.isdigit() else 0):
+        failures.append(f"the header carries the time stamp {pe.timestamp}")
+    debug_rva, debug_size = pe.directory(6)
+    if debug_rva:
+        off = pe.offset(debug_rva)
+        for i in range(debug_size // 28):
+            stamp = struct.unpack_from("<I", data, off + 28 * i + 4)[0]
+            if stamp:
+                failures.append(f"a debug directory entry carries the time stamp {stamp}")
+    return failures
+
+
+def main(argv):
+    args = argv[1:]
+    remove = "--remove-on-failure" in args
+    paths = [a for a in args if a != "--remove-on-failure"]
+    if not paths:
+        print(__doc__, file=sys.stderr)
+        return 2
+    bad = False
+    for path in paths:
+        failures = check(path)
+        for failure in failures:
+            print(f"{os.path.basename(path)}: {failure}", file=sys.stderr)
+        if failures:
+            bad = True
+            if remove:
+                os.remove(path)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,86 @@
+"""The checks the build runs on the finished executable: the real one passes, and each defect,
+patched into a copy of it, fails the check that guards against it and removes the copy."""
+import struct
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+from harness import EXE, ROOT
+
+CHECK = ROOT / "scripts" / "check_exe.py"
+sys.path.insert(0, str(CHECK.parent))
+import check_exe  # noqa: E402
+
+
+def run_check(path: Path):
+    return subprocess.run([sys.executable, str(CHECK), "--remove-on-failure", str(path)],
+                          capture_output=True, text=True)
+
+
+def test_the_built_executable_passes_every_check(tmp_path):
+    copy = tmp_path / "VelquarinSetup.exe"
+    copy.write_bytes(EXE.read_bytes())
+    result = run_check(copy)
+    assert result.returncode == 0, result.stderr
+    assert copy.exists()
+    pe = check_exe.Pe(copy.read_bytes())
+    assert {d.lower() for d, _ in pe.imports()} <= check_exe.KNOWN_DLLS
+
+
+def _pe_offsets(data: bytes):
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    opt = pe + 24
+    opt_size = struct.unpack_from("<H", data, pe + 20)[0]
+    return pe, opt, opt + opt_size
+
+
+def clear_dll_characteristic(bit):
+    def patch(data: bytearray):
+        _, opt, _ = _pe_offsets(data)
+        value = struct.unpack_from("<H", data, opt + 70)[0]
+        struct.pack_into("<H", data, opt + 70, value & ~bit)
+    return patch
+
+
+def make_text_writable(data: bytearray):
+    _, _, sections = _pe_offsets(data)
+    assert data[sections:sections + 5] == b".text"
+    flags = struct.unpack_from("<I", data, sections + 36)[0]
+    struct.pack_into("<I", data, sections + 36, flags | check_exe.SCN_MEM_WRITE)
+
+
+def stamp_header(data: bytearray):
+    pe, _, _ = _pe_offsets(data)
+    struct.pack_into("<I", data, pe + 8, 0x5F000000)
+
+
+def replace_import(old: bytes, new: bytes):
+    assert len(new) <= len(old)
+
+    def patch(data: bytearray):
+        at = data.rfind(old + b"\0")  # the import names lie near the end, in .idata
+        assert at > 0, old
+        data[at:at + len(old)] = new + b"\0" * (len(old) - len(new))
+    return patch
+
+
+@pytest.mark.parametrize("patch, complaint", [
+    (clear_dll_characteristic(check_exe.DLL_NX_COMPAT), "DEP is off"),
+    (clear_dll_characteristic(check_exe.DLL_DYNAMIC_BASE), "ASLR is off"),
+    (make_text_writable, "section .text is writable and executable"),
+    (stamp_header, "time stamp"),
+    (replace_import(b"OLEAUT32.dll", b"VERSION.dll"), "imports from version.dll, which is not a KnownDLL"),
+    (replace_import(b"MessageBoxW", b"MessageBoxA"), "code-page function USER32.dll!MessageBoxA"),
+    (replace_import(b"_strdup", b"fopen"), "narrow path function msvcrt.dll!fopen"),
+], ids=["dep", "aslr", "wx-section", "timestamp", "unknown-dll", "a-function", "narrow-crt"])
+def test_each_defect_fails_the_build_check(tmp_path, patch, complaint):
+    data = bytearray(EXE.read_bytes())
+    patch(data)
+    copy = tmp_path / "VelquarinSetup.exe"
+    copy.write_bytes(data)
+    result = run_check(copy)
+    assert result.returncode == 1
+    assert complaint in result.stderr, result.stderr
+    assert not copy.exists()
