@@ -43,6 +43,8 @@ constexpr WindowSpec kMainWindow = {
 
 }  // namespace
 
+const WindowSpec& MainWindowSpec() { return kMainWindow; }
+
 HWND CreateMainWindow() {
     HWND w = CreateFromSpec(kMainWindow, nullptr);
     if (!w) return nullptr;

@@ -1,7 +1,7 @@
-"""Opens each window of the installer in turn and one notice, and captures the screen to PNG.
+"""Opens each window of the installer in turn and one notice, and captures them to PNG.
 
 Usage: screenshots.py <out dir>; run by scripts/screenshots.sh, which provides the X server and
-the Wine virtual desktop. Windows that this build does not have yet are skipped."""
+the Wine virtual desktop."""
 import subprocess
 import sys
 import tempfile
@@ -9,29 +9,25 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from harness import LICENCE_TITLE, MAIN_TITLE, Driver, DriverError, GameFolder, Installer  # noqa: E402
+from harness import FONT_TITLE, LICENCE_TITLE, MAIN_TITLE, Driver, GameFolder, Installer, wait_until  # noqa: E402
 
-FONT_TITLE = "Velquarin字体更换 - Quenmarro"
 ABOUT_TITLE = "关于Velquarin - Quenmarro"
 
 
-def shoot(out: Path, name: str, window=None):
-    time.sleep(0.8)  # let the window finish painting
+def shoot(out: Path, name: str, driver, window, active=None):
+    """Captures the screen around `window` once `active` (the window itself by default) is the
+    active window, so that its title bar shows as a user sees it."""
+    active = active or window
+    driver("activate", active["hwnd"])
+    wait_until(lambda: driver("focus", active["hwnd"])["active"] == active["hwnd"], timeout=3)
+    time.sleep(0.8)  # let the windows finish painting
+    left, top, right, bottom = window["rect"]
+    margin = 8
     path = out / f"{name}.png"
-    args = ["import", "-window", "root"]
-    if window is not None:
-        left, top, right, bottom = window["rect"]
-        margin = 8
-        args += ["-crop", f"{right - left + 2 * margin}x{bottom - top + 2 * margin}+{max(0, left - margin)}+{max(0, top - margin)}", "+repage"]
-    subprocess.run(args + [str(path)], check=True)
+    subprocess.run(["import", "-window", "root", "-crop",
+                    f"{right - left + 2 * margin}x{bottom - top + 2 * margin}+{max(0, left - margin)}+{max(0, top - margin)}",
+                    "+repage", str(path)], check=True)
     print(f"screenshots: {path}")
-
-
-def find(inst, title, timeout=3):
-    try:
-        return inst.window(title, timeout)
-    except DriverError:
-        return None
 
 
 def main():
@@ -41,34 +37,25 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         game = GameFolder(Path(tmp) / "game")
         inst = Installer(driver, game)
-        licence = find(inst, LICENCE_TITLE)
-        if licence:
-            shoot(out, "LicenceWindow", licence)
-            inst.press("同意", licence)
-        main_window = inst.window(MAIN_TITLE)
-        inst.main = main_window
-        driver("activate", main_window["hwnd"])
-        shoot(out, "MainWindow", main_window)
-        inst.press("安装汉化")  # no game here: the notice that the game is missing
+        licence = inst.window(LICENCE_TITLE)
+        shoot(out, "LicenceWindow", driver, licence)
+        inst.press("同意", licence)
+        inst.main = inst.window(MAIN_TITLE)
+        shoot(out, "MainWindow", driver, inst.main)
+        inst.press("安装汉化")  # no game here: the notice that the game is missing, over MainWindow
         notice = inst.notice()
-        shoot(out, "Notice")
+        shoot(out, "Notice", driver, inst.main, active=notice)
         inst.dismiss(notice)
         game.write("gta_cn.exe", b"MZ")
         inst.press("更换中文字体")
-        font = find(inst, FONT_TITLE)
-        if font:
-            shoot(out, "FontWindow", font)
-            driver("close", font["hwnd"])
-        else:
-            try:
-                inst.dismiss(inst.notice(2))
-            except DriverError:
-                pass
+        font = inst.window(FONT_TITLE)
+        shoot(out, "FontWindow", driver, font)
+        driver("close", font["hwnd"])
+        wait_until(lambda: inst.info(inst.main)["enabled"])
         inst.press("关于")
-        about = find(inst, ABOUT_TITLE)
-        if about:
-            shoot(out, "AboutWindow", about)
-            driver("close", about["hwnd"])
+        about = inst.window(ABOUT_TITLE)
+        shoot(out, "AboutWindow", driver, about)
+        driver("close", about["hwnd"])
         inst.kill()
     driver.close()
 

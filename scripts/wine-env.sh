@@ -16,6 +16,16 @@ vq_wine_env() {
   if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$VQ_PREFIX_VERSION" ]; then
     vq_make_prefix
   fi
+  vq_wine_fonts
+}
+
+# This Wine does not look in its own data folder for the fonts of fonts-wine. Marlett draws the
+# caption buttons of the frames Wine paints itself (the close box), so it goes in the prefix.
+vq_wine_fonts() {
+  local font=/usr/share/wine/fonts/marlett.ttf dir="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f "$font" ] && [ ! -f "$dir/marlett.ttf" ]; then
+    mkdir -p "$dir" && cp "$font" "$dir/"
+  fi
 }
 
 # A new prefix with Chinese fonts linked into the system fonts, so that the windows and message

@@ -73,4 +73,6 @@ constexpr WindowSpec kAboutWindow = {
 
 void OpenAboutWindow() { OpenModal(kAboutWindow); }
 
+const WindowSpec& AboutWindowSpec() { return kAboutWindow; }
+
 }  // namespace vq

@@ -60,6 +60,8 @@ constexpr WindowSpec kFontWindow = {
 
 }  // namespace
 
+const WindowSpec& FontWindowSpec() { return kFontWindow; }
+
 void OpenFontWindow() {
     // Only the loader is looked for: the window opens whatever text or font files are there.
     if (!FileExists(GamePath(L"\\gta_cn.exe"))) {

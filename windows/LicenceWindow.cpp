@@ -46,6 +46,8 @@ constexpr WindowSpec kLicenceWindow = {
 
 }  // namespace
 
+const WindowSpec& LicenceWindowSpec() { return kLicenceWindow; }
+
 void OpenLicenceWindow(HWND mainWindow) {
     g_mainWindow = mainWindow;
     OpenModal(kLicenceWindow);

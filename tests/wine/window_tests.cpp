@@ -1,0 +1,153 @@
+// The fonts and colours of every control of the four windows, read back from the windows the
+// installer's own code makes. Font handles belong to the process that made them, so this runs
+// inside the installer's code rather than through the test driver.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AboutWindow.h"
+#include "FontWindow.h"
+#include "Frame.h"
+#include "LicenceWindow.h"
+#include "MainWindow.h"
+#include "Text.h"
+
+namespace vq {
+namespace {
+
+enum class Kind { Button, Label, Picture };
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0), kBlue = RGB(0, 0, 255),
+                   kAzure = RGB(0, 136, 255), kNone = 0xFFFFFFFF;
+
+// What each control must look like, written out by hand: kind, font height in pixels, weight and
+// (for a label) text colour.
+struct Look {
+    const char* name;
+    Kind kind;
+    int px;
+    int weight;
+    COLORREF colour;
+};
+
+Look ButtonLook(const char* name, int px) { return {name, Kind::Button, px, FW_NORMAL, kNone}; }
+Look LabelLook(const char* name, int px, COLORREF colour) { return {name, Kind::Label, px, FW_BOLD, colour}; }
+
+struct WindowCase {
+    const char* window;
+    const WindowSpec& (*spec)();
+    std::vector<Look> looks;
+};
+
+std::vector<WindowCase> Cases() {
+    std::vector<WindowCase> cases;
+    cases.push_back({"MainWindow", MainWindowSpec,
+                     {ButtonLook("安装汉化", 12), ButtonLook("卸载汉化", 12), ButtonLook("更换中文字体", 12),
+                      ButtonLook("关于", 12), {"不支持", Kind::Label, 14, FW_NORMAL, kRed}}});
+    cases.push_back({"LicenceWindow", LicenceWindowSpec,
+                     {LabelLook("标题", 19, kRed), LabelLook("正文1", 14, kRed), LabelLook("正文2", 14, kRed),
+                      LabelLook("正文3", 14, kRed), LabelLook("正文4", 14, kRed), LabelLook("透明标签1", 19, kRed),
+                      ButtonLook("协议同意", 14), ButtonLook("协议不同意", 14)}});
+    cases.push_back({"FontWindow", FontWindowSpec,
+                     {LabelLook("标题", 19, kBlack), ButtonLook("兼容标清", 14), ButtonLook("浪漫雅圆", 14),
+                      ButtonLook("华文琥珀", 14), ButtonLook("方正综艺", 14), ButtonLook("默认", 14),
+                      ButtonLook("返回", 14), {"字体预览", Kind::Picture, 0, 0, kNone}}});
+    WindowCase about{"AboutWindow", AboutWindowSpec,
+                     {LabelLook("标题", 12, kBlack), LabelLook("网站", 12, kBlue), LabelLook("翻译5", 14, kRed),
+                      ButtonLook("返回", 14)}};
+    for (const char* credit : {"策划", "组长", "秘书", "建站", "美工", "客服", "翻译1", "翻译2", "翻译3", "翻译4"})
+        about.looks.push_back(LabelLook(credit, 14, kAzure));
+    cases.push_back(about);
+    return cases;
+}
+
+std::wstring ClassOf(HWND w) {
+    wchar_t name[64] = {};
+    GetClassNameW(w, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND w) {
+    wchar_t text[512] = {};
+    GetWindowTextW(w, text, 512);
+    return text;
+}
+
+class WindowLook : public ::testing::TestWithParam<WindowCase> {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleW(nullptr))); }
+};
+
+TEST_P(WindowLook, EveryControlHasItsFontAndColour) {
+    const WindowCase& c = GetParam();
+    const WindowSpec& spec = c.spec();
+    HWND window = CreateFromSpec(spec, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    // The children in z-order, top first, are the rows of the layout in order.
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    ASSERT_EQ(children.size(), c.looks.size());
+    ASSERT_EQ(spec.controlCount, static_cast<int>(c.looks.size()));
+
+    for (size_t i = 0; i < children.size(); ++i) {
+        const ControlSpec& row = spec.controls[i];
+        SCOPED_TRACE(std::string(c.window) + " " + row.name);
+        const Look* look = nullptr;
+        for (const Look& l : c.looks)
+            if (std::strcmp(l.name, row.name) == 0) look = &l;
+        ASSERT_NE(look, nullptr) << "a control with no expected look";
+        HWND child = children[i];
+        EXPECT_EQ(TextOf(child), Widen(row.caption));
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        EXPECT_TRUE(style & WS_VISIBLE);
+        EXPECT_TRUE(IsWindowEnabled(child));
+
+        if (look->kind == Kind::Picture) {
+            EXPECT_EQ(ClassOf(child), L"VelquarinPicture");
+            EXPECT_FALSE(style & WS_TABSTOP);
+            continue;
+        }
+        if (look->kind == Kind::Button) {
+            EXPECT_EQ(ClassOf(child), L"Button");
+            EXPECT_EQ(style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+            EXPECT_TRUE(style & BS_MULTILINE);
+            EXPECT_TRUE(style & WS_TABSTOP);
+        } else {
+            EXPECT_EQ(ClassOf(child), L"VelquarinLabel");
+            EXPECT_FALSE(style & WS_TABSTOP);
+            EXPECT_EQ(row.color, look->colour);
+        }
+
+        // The font the control draws with, as the system holds it.
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW lf = {};
+        ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_STREQ(lf.lfFaceName, L"微软雅黑");
+        EXPECT_EQ(lf.lfHeight, -look->px);
+        EXPECT_EQ(lf.lfWeight, look->weight);
+        EXPECT_EQ(lf.lfWidth, 0);
+        EXPECT_EQ(lf.lfEscapement, 0);
+        EXPECT_EQ(lf.lfOrientation, 0);
+        EXPECT_FALSE(lf.lfItalic);
+        EXPECT_FALSE(lf.lfUnderline);
+        EXPECT_FALSE(lf.lfStrikeOut);
+        EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
+        EXPECT_EQ(lf.lfOutPrecision, OUT_DEFAULT_PRECIS);
+        EXPECT_EQ(lf.lfClipPrecision, CLIP_DEFAULT_PRECIS);
+        EXPECT_EQ(lf.lfQuality, PROOF_QUALITY);
+        EXPECT_EQ(lf.lfPitchAndFamily, DEFAULT_PITCH);
+    }
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowLook, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.window); });
+
+}  // namespace
+}  // namespace vq
