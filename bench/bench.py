@@ -20,7 +20,7 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from harness import (BLOCKS, BUILD, FONT_TITLE, LICENCE_TITLE, Driver, DriverError, GameFolder,  # noqa: E402
                      Installer, urls, wait_until, winpath)
 
-ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "21"))
+ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "31"))
 BUILD_ROUNDS = int(os.environ.get("VQ_BENCH_BUILD_ROUNDS", "3"))
 WORK = BUILD / "bench-run"          # on the same disk as the build, never a memory file system
 REF_WRITER = BUILD / "win" / "bench" / "ref_writer.exe"
