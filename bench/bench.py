@@ -17,10 +17,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from harness import (BLOCKS, BUILD, LICENCE_TITLE, MAIN_TITLE, Driver, DriverError, GameFolder,  # noqa: E402
+from harness import (BLOCKS, BUILD, FONT_TITLE, LICENCE_TITLE, Driver, DriverError, GameFolder,  # noqa: E402
                      Installer, urls, wait_until, winpath)
 
-ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "21"))
+ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "31"))
 BUILD_ROUNDS = int(os.environ.get("VQ_BENCH_BUILD_ROUNDS", "3"))
 WORK = BUILD / "bench-run"          # on the same disk as the build, never a memory file system
 REF_WRITER = BUILD / "win" / "bench" / "ref_writer.exe"
@@ -42,8 +42,23 @@ INSTALL_FILES = {
     "text/spanish.gxt": "PatchSpanishGxt",
     "models/fonts.txd": "FontsTxdDefault",
 }
-# The pictures the installer shows in the runs below, as the bitmap files it draws from in place.
-SHOWN_PICTURES = ["MainBackdrop.bmp"]
+# An installed patch with the game's own spanish.gxt kept, as the font change and the uninstall
+# find it: target -> block (None: the game's own file, which no block holds).
+INSTALLED = dict(INSTALL_FILES, **{"text/spanish.gxt.orig": None})
+OWN_SPANISH = b"GXT of the game's own Spanish text"
+# The font change writes one 16 MiB variant through FontWindow's button ...
+FONT_BUTTON = "浪漫雅圆(高清)"
+FONT_BLOCK = "FontsTxdLangmanYayuan"
+FONT_DONE_TITLE = "字体更换"
+# ... and the uninstall gives back the game's own files.
+UNINSTALL_DONE_TITLE = "卸载提示"
+UNINSTALLED = {
+    "text/american.gxt": "StockAmericanGxt",
+    "models/fonts.txd": "StockFontsTxd",
+}
+# The pictures the installer shows in an install run (LicenceWindow first, then MainWindow), as the
+# bitmap files it draws from in place.
+SHOWN_PICTURES = ["LicenceBackdrop.bmp", "MainBackdrop.bmp"]
 
 
 class Bench:
@@ -126,11 +141,99 @@ class Bench:
         for rel, name in INSTALL_FILES.items():
             assert (game / rel).read_bytes() == (BLOCKS / f"{name}.bin").read_bytes(), rel
 
+    # 2. Font change and 3. uninstall, one after the other in the same program, as a user would
+    def seed_installed(self) -> GameFolder:
+        game = self.folder()
+        for rel, name in INSTALLED.items():
+            game.write(rel, OWN_SPANISH if name is None else (BLOCKS / f"{name}.bin").read_bytes())
+        return game
+
+    def change_installer(self):
+        game = self.seed_installed()
+        inst = Installer(self.driver, game)
+        try:
+            inst.ready()
+            inst.press("更换中文字体")
+            window = inst.window(FONT_TITLE)
+            button = inst.child(window, FONT_BUTTON)
+            time.sleep(SETTLE)
+            font = self.driver("timed", "click", button["hwnd"], inst.pid, 60000)
+            assert font["title"] == FONT_DONE_TITLE, font
+            inst.dismiss(font)
+            self.check_font(game)
+            inst.press("返回", window)
+            assert wait_until(lambda: inst.info(inst.main)["enabled"], timeout=10), "MainWindow stayed disabled"
+            time.sleep(SETTLE)
+            gone = self.driver("timed", "click", inst.child(inst.main, "卸载汉化")["hwnd"], inst.pid, 60000)
+            assert gone["title"] == UNINSTALL_DONE_TITLE, gone
+            inst.dismiss(gone)
+            self.check_uninstalled(game)
+            self.add("font", font["ms"])
+            self.add("uninstall", gone["ms"])
+        finally:
+            inst.kill()
+            shutil.rmtree(game.path, ignore_errors=True)
+
+    def change_reference(self):
+        game = self.seed_installed()
+        pid = self.driver("launch", winpath(REF_WRITER), winpath(game.path), "change")
+        try:
+            window = self.driver("find", pid, "ref_writer window", 20000)
+            buttons = {c["text"]: c["hwnd"] for c in self.driver("children", window["hwnd"])}
+            time.sleep(SETTLE)
+            font = self.driver("timed", "click", buttons["font"], pid, 60000)
+            assert font["title"] == "ref_writer", font
+            self.driver("dismiss", font["hwnd"])
+            self.check_font(game)
+            time.sleep(SETTLE)
+            gone = self.driver("timed", "click", buttons["uninstall"], pid, 60000)
+            self.driver("dismiss", gone["hwnd"])
+            self.check_uninstalled(game)
+            self.add("font_ref", font["ms"])
+            self.add("uninstall_ref", gone["ms"])
+        finally:
+            self.driver("kill", pid)
+            shutil.rmtree(game.path, ignore_errors=True)
+
+    def change_native(self):
+        """cp of the variant over fonts.txd and sync of it; then the uninstall's copies, move and removal."""
+        target = WORK / f"n{self.serial}"
+        self.serial += 1
+        shutil.rmtree(target, ignore_errors=True)
+        for rel, name in INSTALLED.items():
+            (target / rel).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(BLOCKS / f"{name}.bin", target / rel) if name else (target / rel).write_bytes(OWN_SPANISH)
+        subprocess.run(["sync", "-f", str(target)], check=True)
+        fonts = target / "models/fonts.txd"
+        start = time.perf_counter()
+        subprocess.run(["cp", str(BLOCKS / f"{FONT_BLOCK}.bin"), str(fonts)], check=True)
+        subprocess.run(["sync", str(fonts)], check=True)
+        self.add("font_native", (time.perf_counter() - start) * 1000)
+        start = time.perf_counter()
+        for rel, name in UNINSTALLED.items():
+            subprocess.run(["cp", str(BLOCKS / f"{name}.bin"), str(target / rel)], check=True)
+        subprocess.run(["mv", str(target / "text/spanish.gxt.orig"), str(target / "text/spanish.gxt")], check=True)
+        subprocess.run(["rm", str(target / "gta_cn.exe")], check=True)
+        subprocess.run(["sync", *(str(target / rel) for rel in UNINSTALLED), str(target / "text/spanish.gxt"),
+                        str(target / "text"), str(target)], check=True)
+        self.add("uninstall_native", (time.perf_counter() - start) * 1000)
+        shutil.rmtree(target, ignore_errors=True)
+
+    @staticmethod
+    def check_font(game: GameFolder):
+        assert (game / "models/fonts.txd").read_bytes() == (BLOCKS / f"{FONT_BLOCK}.bin").read_bytes()
+
+    @staticmethod
+    def check_uninstalled(game: GameFolder):
+        for rel, name in UNINSTALLED.items():
+            assert (game / rel).read_bytes() == (BLOCKS / f"{name}.bin").read_bytes(), rel
+        assert (game / "text/spanish.gxt").read_bytes() == OWN_SPANISH
+        assert not (game / "gta_cn.exe").exists() and not (game / "text/spanish.gxt.orig").exists()
+
     # 4. Start-up
     def startup_installer(self):
         game = self.folder()
-        shown = self.driver("timed-launch", winpath(game.exe), winpath(game.path),
-                            f"{LICENCE_TITLE}|{MAIN_TITLE}", 60000)
+        shown = self.driver("timed-launch", winpath(game.exe), winpath(game.path), LICENCE_TITLE, 60000)
         try:
             self.add("startup_mem", self.driver("memory", shown["pid"]))
             self.add("startup", shown["ms"])
@@ -180,6 +283,8 @@ class Bench:
         # One untimed pass warms Wine, the page cache and the programs' images.
         self.install_installer()
         self.install_reference()
+        self.change_installer()
+        self.change_reference()
         self.startup_installer()
         self.startup_reference()
         self.samples.clear()
@@ -191,6 +296,10 @@ class Bench:
             for step in (pair if i % 2 == 0 else pair[::-1]):
                 step()
             self.install_native(staging)
+            pair = [self.change_installer, self.change_reference]
+            for step in (pair if i % 2 == 0 else pair[::-1]):
+                step()
+            self.change_native()
             pair = [self.startup_installer, self.startup_reference]
             for step in (pair if i % 2 == 0 else pair[::-1]):
                 step()
@@ -220,8 +329,15 @@ class Bench:
         rows.append(("1. Install", ms("install"), "minimal Wine writer", ms("install_ref"), r, g))
         r, _ = ratio("install", "install_native")
         rows.append(("   Install", ms("install"), "native cp + sync", ms("install_native"), r, "(reported)"))
-        rows.append(("2. Font change", "pending", "minimal Wine writer", "-", "-", "pending font change"))
-        rows.append(("3. Uninstall", "pending", "minimal Wine writer", "-", "-", "pending uninstall"))
+        r, g = ratio("font", "font_ref", 1.10)
+        rows.append(("2. Font change", ms("font"), "minimal Wine writer", ms("font_ref"), r, g))
+        r, _ = ratio("font", "font_native")
+        rows.append(("   Font change", ms("font"), "native cp + sync", ms("font_native"), r, "(reported)"))
+        r, g = ratio("uninstall", "uninstall_ref", 1.10)
+        rows.append(("3. Uninstall", ms("uninstall"), "minimal Wine writer", ms("uninstall_ref"), r, g))
+        r, _ = ratio("uninstall", "uninstall_native")
+        rows.append(("   Uninstall", ms("uninstall"), "native cp, mv, rm + sync", ms("uninstall_native"), r,
+                     "(reported)"))
         r, g = ratio("startup", "startup_ref", 1.25)
         rows.append(("4. Start-up", ms("startup"), "minimal window", ms("startup_ref"), r, g))
 
@@ -254,6 +370,20 @@ class Bench:
         print("|" + "|".join("---" for _ in head) + "|")
         for row in rows:
             print("| " + " | ".join(row) + " |")
+        print()
+        # The spread of each timed pair: the medians above hide how often either side is slow.
+        print("| Figure | Side | fastest | 25 % | median | 75 % | slowest | runs ≤ 1.25 × the yardstick's fastest |")
+        print("|---|---|---|---|---|---|---|---|")
+        for name, key in (("Install", "install"), ("Font change", "font"), ("Uninstall", "uninstall"),
+                          ("Start-up", "startup")):
+            if not self.samples.get(key) or not self.samples.get(key + "_ref"):
+                continue
+            bar = 1.25 * min(self.samples[key + "_ref"])
+            for side, k in (("installer", key), ("yardstick", key + "_ref")):
+                v = sorted(self.samples[k])
+                q = statistics.quantiles(v, n=4) if len(v) > 1 else [v[0]] * 3
+                print(f"| {name} | {side} | {v[0]:.1f} | {q[0]:.1f} | {q[1]:.1f} | {q[2]:.1f} | {v[-1]:.1f} | "
+                      f"{sum(x <= bar for x in v)} of {len(v)} |")
         print()
         print("samples (ms): " + ", ".join(
             f"{k}=[{', '.join(f'{v:.0f}' for v in vs)}]" for k, vs in self.samples.items() if "_mem" not in k))

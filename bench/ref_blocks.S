@@ -1,4 +1,4 @@
-/* The four blocks of an install, in the reference writer's read-only data, in the installer's
+/* The blocks of an install, a font change and an uninstall, in the reference writer's read-only data, in the installer's
  * envelope (marker, length, bytes). */
         .section .rdata,"dr"
 
@@ -17,3 +17,6 @@ _vq_ref_\name:
         block PatchAmericanGxt
         block PatchSpanishGxt
         block FontsTxdDefault
+        block FontsTxdLangmanYayuan
+        block StockAmericanGxt
+        block StockFontsTxd

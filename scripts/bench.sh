@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the benchmark (bench/bench.py) on its own X server and Wine prefix, like the tests, and
-# prints the table of medians and ratios. VQ_BENCH_ROUNDS sets the number of rounds (default 21).
+# prints the table of medians and ratios. VQ_BENCH_ROUNDS sets the number of rounds (default 31).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh

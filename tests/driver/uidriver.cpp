@@ -177,9 +177,10 @@ std::string Run(const std::vector<std::string>& a) {
         static const std::string none;
         return i < a.size() ? a[i] : none;
     };
-    if (cmd == "launch") {  // launch <exe> <cwd> : starts a program, answers its pid
+    if (cmd == "launch") {  // launch <exe> <cwd> [arguments] : starts a program, answers its pid
         std::wstring exe = Wide(arg(1)), cwd = Wide(arg(2));
         std::wstring line = L"\"" + exe + L"\"";
+        if (!arg(3).empty()) line += L" " + Wide(arg(3));
         STARTUPINFOW si = {sizeof si};
         PROCESS_INFORMATION pi;
         if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
