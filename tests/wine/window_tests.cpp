@@ -146,6 +146,32 @@ TEST_P(WindowLook, EveryControlHasItsFontAndColour) {
     DestroyWindow(window);
 }
 
+// No window has an icon of its own: each shows the program icon through its class, large and small.
+TEST_P(WindowLook, ShowsTheProgramIconLargeAndSmall) {
+    HWND window = CreateFromSpec(GetParam().spec(), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
+    const struct {
+        int index;
+        int side;
+    } icons[] = {{GCLP_HICON, GetSystemMetrics(SM_CXICON)}, {GCLP_HICONSM, GetSystemMetrics(SM_CXSMICON)}};
+    for (const auto& icon : icons) {
+        HICON handle = reinterpret_cast<HICON>(GetClassLongPtrW(window, icon.index));
+        ASSERT_NE(handle, nullptr);
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(handle, &info));
+        BITMAP colour = {};
+        ASSERT_TRUE(info.hbmColor != nullptr);
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, icon.side);
+        EXPECT_EQ(colour.bmHeight, icon.side);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    DestroyWindow(window);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, WindowLook, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.window); });
 
