@@ -33,6 +33,7 @@ void UninstallPatch() {
         ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
         return;
     }
+    RemoveStaleTemporaries();
     Status s;
     if (!(s = WriteBlock(kAmericanGxt, PayloadId::StockAmericanGxt)))
         return ShowFailure(kFailureTitle, "无法写入", kAmericanGxt, s);
