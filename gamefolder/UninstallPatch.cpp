@@ -18,10 +18,7 @@ constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
 Status PutBackGameSpanishText() {
     const std::wstring kept = GamePath(kSpanishKept);
     if (!FileExists(kept)) return RemoveIfPresent(kSpanishGxt);
-    if (!MoveFileExW(SystemPath(kept).c_str(), SystemPath(GamePath(kSpanishGxt)).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Status::Last();
-    return Status::Ok();
+    return MoveFileOver(kept, GamePath(kSpanishGxt));
 }
 
 }  // namespace
