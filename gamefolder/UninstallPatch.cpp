@@ -14,10 +14,15 @@ constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";
 constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
 
 // The install kept the game's own spanish.gxt as spanish.gxt.orig when there was one: it goes
-// back over the patch's copy in one move. Without a kept copy the patch's file is removed.
+// back over the patch's copy in one move. Without a kept copy the patch's file is removed, and
+// only the patch's: after an uninstall that stopped at the loader, spanish.gxt is the game's own
+// again, and running the uninstall once more must not take it.
 Status PutBackGameSpanishText() {
     const std::wstring kept = GamePath(kSpanishKept);
-    if (!FileExists(kept)) return RemoveIfPresent(kSpanishGxt);
+    if (!FileExists(kept)) {
+        if (!FileEquals(GamePath(kSpanishGxt), LookupPayload(PayloadId::PatchSpanishGxt))) return Status::Ok();
+        return RemoveIfPresent(kSpanishGxt);
+    }
     return MoveFileOver(kept, GamePath(kSpanishGxt));
 }
 
