@@ -104,6 +104,8 @@ class Operation:
     full_disk: tuple
     largest: Optional[str] = None
     website: bool = False
+    # the notice of a run that finds the work done already (a second uninstall: nothing installed)
+    nothing_to_do_title: Optional[str] = None
 
     def start(self, inst):
         self.press(inst)
@@ -146,7 +148,7 @@ UNINSTALL = Operation(
     press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
     failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
     # Neither the game's own text (738 KB) nor its fonts (512 KB) fit; the text goes first.
-    full_disk=(256 * 1024, "text/american.gxt"))
+    full_disk=(256 * 1024, "text/american.gxt"), nothing_to_do_title="找不到相关文件")
 FONT_CHANGE = Operation(
     "font change", old=installed_over_old,
     changes=lambda: {"models/fonts.txd": block("FontsTxdLangmanYayuan")},
@@ -299,10 +301,11 @@ def test_two_runs_at_once(game, run, op):
     for inst in (a, b):
         n = inst.notice(timeout=60)
         outcomes.append(n["title"])
-        assert n["title"] in (op.done_title, op.failure_title), n
+        assert n["title"] in (op.done_title, op.failure_title, op.nothing_to_do_title), n
         inst.dismiss(n)
     print(f"{op.name}: {outcomes}")
     assert_old_or_new(game, op)
+    # One of them may have finished before the other began; then the other found nothing to do.
     assert op.done_title in outcomes or outcomes == [op.failure_title] * 2
     if op.website:
         # each finished install opens the website; let those starts land within this test
