@@ -16,7 +16,28 @@ constexpr wchar_t kTemporarySuffix[] = L".vqtmp";
 // strictest: MAX_PATH less room for an 8.3 name).
 constexpr size_t kPlainPathLimit = MAX_PATH - 12;
 
+#ifdef VQ_TEST_SEAMS
+seams::FileFault g_fault = nullptr;
+#endif
+
+// True when a test has the next system call fail; the call is then not made and the thread's
+// last error holds the chosen code. Always false in the installer.
+bool Faulted([[maybe_unused]] const wchar_t* call, [[maybe_unused]] const std::wstring& path) {
+#ifdef VQ_TEST_SEAMS
+    if (DWORD error = g_fault ? g_fault(call, path) : ERROR_SUCCESS) {
+        SetLastError(error);
+        return true;
+    }
+#endif
+    return false;
+}
+
 }  // namespace
+
+#ifdef VQ_TEST_SEAMS
+void seams::SetFileFault(FileFault fault) { g_fault = fault; }
+void seams::SetRunDirectory(const std::wstring& folder) { g_runDirectory = folder; }
+#endif
 
 Status Status::Last() {
     DWORD e = GetLastError();
@@ -61,12 +82,12 @@ int32_t FileSizeOf(const std::wstring& path) {
 }
 
 Status RemoveFile(const std::wstring& path) {
-    if (!DeleteFileW(SystemPath(path).c_str())) return Status::Last();
+    if (Faulted(L"DeleteFileW", path) || !DeleteFileW(SystemPath(path).c_str())) return Status::Last();
     return Status::Ok();
 }
 
 Status MakeDirectory(const std::wstring& path) {
-    if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr)) return Status::Last();
+    if (Faulted(L"CreateDirectoryW", path) || !CreateDirectoryW(SystemPath(path).c_str(), nullptr)) return Status::Last();
     return Status::Ok();
 }
 
@@ -82,28 +103,29 @@ Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return {ERROR_ACCESS_DENIED};
 
+    if (Faulted(L"CreateFileW", temporary)) return Status::Last();
     UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return Status::Last();
 
     auto abandon = [&](Status failure) {
         file.close();
-        DeleteFileW(temporary.c_str());
+        RemoveFile(temporary);
         return failure;
     };
     if (block.length > 0) {
         DWORD written = 0;
-        if (!WriteFile(file.get(), block.bytes, static_cast<DWORD>(block.length), &written, nullptr))
+        if (Faulted(L"WriteFile", temporary) ||
+            !WriteFile(file.get(), block.bytes, static_cast<DWORD>(block.length), &written, nullptr))
             return abandon(Status::Last());
         if (written != static_cast<DWORD>(block.length)) return abandon({ERROR_HANDLE_DISK_FULL});
     }
-    if (!FlushFileBuffers(file.get())) return abandon(Status::Last());
-    if (!file.close()) return abandon(Status::Last());
+    if (Faulted(L"FlushFileBuffers", temporary) || !FlushFileBuffers(file.get())) return abandon(Status::Last());
+    if (Faulted(L"CloseHandle", temporary) || !file.close()) return abandon(Status::Last());
 
-    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        Status failure = Status::Last();
-        DeleteFileW(temporary.c_str());
-        return failure;
+    if (Status moved = MoveFileOver(temporary, target); !moved) {
+        RemoveFile(temporary);
+        return moved;
     }
     return Status::Ok();
 }
@@ -124,7 +146,16 @@ bool FileEquals(const std::wstring& path, PayloadBlock block) {
 }
 
 Status RenameFile(const std::wstring& from, const std::wstring& to) {
-    if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    if (Faulted(L"MoveFileExW", from) ||
+        !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return Status::Last();
+    return Status::Ok();
+}
+
+Status MoveFileOver(const std::wstring& from, const std::wstring& to) {
+    if (Faulted(L"MoveFileExW", from) ||
+        !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Status::Last();
     return Status::Ok();
 }

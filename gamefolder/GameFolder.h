@@ -52,5 +52,20 @@ bool FileEquals(const std::wstring& path, PayloadBlock block);
 
 // Renames a file to a name that must not exist yet.
 Status RenameFile(const std::wstring& from, const std::wstring& to);
+// Moves a file over another in one step, replacing it (or to a name that does not exist yet).
+Status MoveFileOver(const std::wstring& from, const std::wstring& to);
+
+#ifdef VQ_TEST_SEAMS
+// Only in the test build of the library (gamefolder_seams), never in the installer.
+namespace seams {
+// Asked before each system call by which a primitive changes the folder; call names the system
+// function and path the file it acts on (for a move, its source). A nonzero answer makes that
+// call fail with that error code, without it being made.
+using FileFault = DWORD (*)(const wchar_t* call, const std::wstring& path);
+void SetFileFault(FileFault fault);
+// Makes RunDirectory a folder of the test's choosing.
+void SetRunDirectory(const std::wstring& folder);
+}  // namespace seams
+#endif
 
 }  // namespace vq

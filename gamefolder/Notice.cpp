@@ -6,7 +6,17 @@
 
 namespace vq {
 
+#ifdef VQ_TEST_SEAMS
+namespace {
+seams::NoticeSink g_sink = nullptr;
+}  // namespace
+void seams::SetNoticeSink(NoticeSink sink) { g_sink = sink; }
+#endif
+
 void ShowNotice(const std::wstring& text, const std::wstring& title) {
+#ifdef VQ_TEST_SEAMS
+    if (g_sink) return g_sink(text, title);
+#endif
     MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_TASKMODAL);
 }
 

@@ -17,4 +17,12 @@ void ShowFailure(const char* title, const char* action, const wchar_t* relative,
 // The system's own wording for an error code, without a trailing line break.
 std::wstring SystemReason(DWORD error);
 
+#ifdef VQ_TEST_SEAMS
+// Only in the test build of the library: notices go to the sink instead of a message box.
+namespace seams {
+using NoticeSink = void (*)(const std::wstring& text, const std::wstring& title);
+void SetNoticeSink(NoticeSink sink);
+}  // namespace seams
+#endif
+
 }  // namespace vq

@@ -29,6 +29,7 @@ constexpr FontChoice kFonts[] = {
 // The new dictionary replaces the old one in one atomic move, so a write that fails leaves the
 // font the game had; the folder is never created here (that is the install's).
 void ReplaceFont(FontVariant variant) {
+    RemoveStaleTemporaries();
     for (const FontChoice& font : kFonts) {
         if (font.variant != variant) continue;
         if (Status s = WriteBlock(kFontsTxd, font.block); !s)

@@ -14,14 +14,16 @@ constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";
 constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
 
 // The install kept the game's own spanish.gxt as spanish.gxt.orig when there was one: it goes
-// back over the patch's copy in one move. Without a kept copy the patch's file is removed.
+// back over the patch's copy in one move. Without a kept copy the patch's file is removed, and
+// only the patch's: after an uninstall that stopped at the loader, spanish.gxt is the game's own
+// again, and running the uninstall once more must not take it.
 Status PutBackGameSpanishText() {
     const std::wstring kept = GamePath(kSpanishKept);
-    if (!FileExists(kept)) return RemoveIfPresent(kSpanishGxt);
-    if (!MoveFileExW(SystemPath(kept).c_str(), SystemPath(GamePath(kSpanishGxt)).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Status::Last();
-    return Status::Ok();
+    if (!FileExists(kept)) {
+        if (!FileEquals(GamePath(kSpanishGxt), LookupPayload(PayloadId::PatchSpanishGxt))) return Status::Ok();
+        return RemoveIfPresent(kSpanishGxt);
+    }
+    return MoveFileOver(kept, GamePath(kSpanishGxt));
 }
 
 }  // namespace
@@ -33,6 +35,7 @@ void UninstallPatch() {
         ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
         return;
     }
+    RemoveStaleTemporaries();
     Status s;
     if (!(s = WriteBlock(kAmericanGxt, PayloadId::StockAmericanGxt)))
         return ShowFailure(kFailureTitle, "无法写入", kAmericanGxt, s);

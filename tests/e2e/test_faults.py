@@ -1,18 +1,18 @@
-"""The install in a folder that works against it: busy, undeletable and misplaced files, a full
-disk, a run killed in the middle of a write, two runs at once, and awkward folder names. Whatever
-happens, every file ends old or new and whole, a failure is reported with the file it concerns,
-and no temporary file is left behind."""
+"""The operations in a folder that works against them: busy, undeletable and misplaced files, a
+full disk, a run killed in the middle of a write, two runs at once, and awkward folder names.
+Whatever happens, every file ends old or new and whole, a failure is reported with the file it
+concerns, and no temporary file is left behind."""
 import os
-import shutil
-import signal
 import subprocess
-import time
 from contextlib import contextmanager
+from dataclasses import dataclass
 from pathlib import Path
+from typing import Callable, Optional
 
 import pytest
 
 from harness import EXE, GameFolder, Installer, block, urls, wait_until, winpath
+from test_fonts import open_font_window
 from test_install import DONE, INSTALLED, V10, assert_installed, install
 
 FAILURE_TITLE = "安装失败"
@@ -37,34 +37,28 @@ def temporaries(root: Path):
     return sorted(p.relative_to(root).as_posix() for p in root.rglob("*" + TEMPORARY))
 
 
-def assert_old_or_new(game: GameFolder):
-    """Every file the install writes is either the old one or the block, whole; none is torn."""
-    for rel, name in INSTALLED.items():
+def assert_old_or_new(game: GameFolder, op=None, temporaries_allowed=False):
+    """Every file the operation writes is either as before or as the operation leaves it, whole;
+    a file may be missing only while its old bytes are kept aside as "<name>.orig"."""
+    op = op or INSTALL
+    old, new = op.old(), op.new()
+    for rel in sorted(set(old) | set(new)):
         p = game / rel
-        if rel == "text/spanish.gxt" and not p.exists():
-            # the game's own file was kept aside before its replacement
-            assert (game / "text/spanish.gxt.orig").read_bytes() == OLD[rel]
-            continue
         data = p.read_bytes() if p.is_file() else None
-        assert data in (OLD.get(rel), block(name)), f"{rel} is torn ({len(data or b'')} bytes)"
-    assert temporaries(game.path) == []
-
-
-def expect_failure(inst, relative_windows_path: str):
-    n = inst.notice()
-    assert n["title"] == FAILURE_TITLE, n
-    assert relative_windows_path in n["text"], n
-    assert "（错误代码 " in n["text"], n
-    inst.dismiss(n)
-    inst.no_notice()
+        if data is None and old.get(rel) is not None:
+            kept = game / (rel + ".orig")
+            if kept.is_file() and kept.read_bytes() == old[rel]:
+                continue
+        assert data in (old.get(rel), new.get(rel)), f"{rel} is torn ({len(data or b'')} bytes)"
+    if not temporaries_allowed:
+        assert temporaries(game.path) == []
 
 
 def install_expecting_failure(game, run, relative_windows_path):
     inst = run(game)
     inst.ready()
-    inst.press("安装汉化")
-    inst.expect_notice(*V10)
-    expect_failure(inst, relative_windows_path)
+    INSTALL.start(inst)
+    INSTALL.expect_failure(inst, relative_windows_path)
     return inst
 
 
@@ -80,17 +74,114 @@ def immutable(path: Path):
 TARGETS = ["gta_cn.exe", "text/american.gxt", "text/spanish.gxt", "models/fonts.txd"]
 
 
-@pytest.mark.parametrize("rel", TARGETS)
-def test_a_target_held_open_by_another_program(game, run, driver, rel):
-    old_game(game)
+def installed_over_old():
+    """The folder after an install over OLD: the game's own spanish.gxt kept aside."""
+    state = {rel: block(name) for rel, name in INSTALLED.items()}
+    state["text/spanish.gxt.orig"] = OLD["text/spanish.gxt"]
+    return state
+
+
+def uninstalled_from_installed():
+    return {"gta_cn.exe": None, "text/spanish.gxt.orig": None,
+            "text/american.gxt": block("StockAmericanGxt"), "models/fonts.txd": block("StockFontsTxd"),
+            "text/spanish.gxt": OLD["text/spanish.gxt"]}
+
+
+@dataclass
+class Operation:
+    """One operation as the tests drive it: the folder before (beside gta_sa.exe) and what the
+    operation makes of it (None: the file is gone), how it is started (the button, then what comes
+    before its first write), its notices, the files it writes, and the free space on a full disk
+    with the file that then fails."""
+    name: str
+    old: Callable[[], dict]
+    changes: Callable[[], dict]
+    press: Callable
+    confirm: Callable
+    failure_title: str
+    done_title: str
+    written: list
+    full_disk: tuple
+    largest: Optional[str] = None
+    website: bool = False
+    # the notice of a run that finds the work done already (a second uninstall: nothing installed)
+    nothing_to_do_title: Optional[str] = None
+
+    def start(self, inst):
+        self.press(inst)
+        self.confirm(inst)
+
+    def new(self) -> dict:
+        return {**self.old(), **self.changes()}
+
+    def seed(self, game: GameFolder):
+        game.game_exe()
+        for rel, data in self.old().items():
+            game.write(rel, data)
+
+    def complete(self, inst):
+        """Runs the operation to its done notice (and the website it opens, if any)."""
+        opened = len(urls())
+        self.start(inst)
+        inst.expect_notice(self.done_title)
+        if self.website:
+            assert wait_until(lambda: len(urls()) > opened, timeout=15), "the website was not opened"
+
+    def expect_failure(self, inst, relative_windows_path: str):
+        n = inst.notice()
+        assert n["title"] == self.failure_title, n
+        assert f" {relative_windows_path}。" in n["text"], n
+        assert "（错误代码 " in n["text"], n
+        inst.dismiss(n)
+        inst.no_notice()
+
+
+INSTALL = Operation(
+    "install", old=lambda: dict(OLD),
+    changes=lambda: {**{rel: block(name) for rel, name in INSTALLED.items()},
+                     "text/spanish.gxt.orig": OLD["text/spanish.gxt"]},
+    press=lambda inst: inst.press("安装汉化"), confirm=lambda inst: inst.expect_notice(*V10),
+    failure_title=FAILURE_TITLE, done_title=DONE[0], written=TARGETS,
+    full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd", website=True)
+UNINSTALL = Operation(
+    "uninstall", old=installed_over_old, changes=uninstalled_from_installed,
+    press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
+    failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
+    # Neither the game's own text (738 KB) nor its fonts (512 KB) fit; the text goes first.
+    full_disk=(256 * 1024, "text/american.gxt"), nothing_to_do_title="找不到相关文件")
+FONT_CHANGE = Operation(
+    "font change", old=installed_over_old,
+    changes=lambda: {"models/fonts.txd": block("FontsTxdLangmanYayuan")},
+    press=lambda inst: inst.press("浪漫雅圆(高清)", open_font_window(inst)), confirm=lambda inst: None,
+    failure_title="字体更换失败", done_title="字体更换", written=["models/fonts.txd"],
+    full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd")
+OPERATIONS = [INSTALL, UNINSTALL, FONT_CHANGE]
+
+
+def ids(op):
+    return op.name
+
+
+@pytest.mark.parametrize("op, rel", [(op, rel) for op in OPERATIONS for rel in op.written],
+                         ids=lambda v: v.name if isinstance(v, Operation) else v)
+def test_a_target_held_open_by_another_program(game, run, driver, op, rel):
+    op.seed(game)
     held = winpath(game / rel)
+    inst = run(game)
+    inst.ready()
     driver("hold", held)
     try:
-        install_expecting_failure(game, run, rel.replace("/", "\\"))
-        assert (game / rel).read_bytes() == OLD[rel]
+        op.start(inst)
+        op.expect_failure(inst, rel.replace("/", "\\"))
+        assert (game / rel).read_bytes() == op.old()[rel]
     finally:
         driver("release", held)
-    assert_old_or_new(game)
+    assert_old_or_new(game, op)
+    # Once the file is free again, the same operation finishes the job.
+    op.complete(inst)
+    assert_old_or_new(game, op)
+    for rel, data in op.new().items():
+        assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
 
 
 @pytest.mark.parametrize("rel", TARGETS)
@@ -132,50 +223,33 @@ def test_leftovers_of_a_killed_run_are_removed_by_the_next_one(game, run):
     assert temporaries(game.path) == ["models/mine" + TEMPORARY]
 
 
-def linux_pid_of(folder: Path):
-    """The Linux process of the installer started from that folder."""
-    for proc in Path("/proc").iterdir():
-        if not proc.name.isdigit():
-            continue
-        try:
-            cmdline = (proc / "cmdline").read_bytes().replace(b"\0", b" ").decode("utf-8", "replace")
-        except OSError:
-            continue
-        if "VelquarinSetup.exe" in cmdline and str(folder).replace("/", "\\")[-20:] in cmdline.replace("/", "\\"):
-            return int(proc.name)
-    return None
-
-
-def test_killed_while_writing_the_font_block(game, run, driver):
-    old_game(game)
+@pytest.mark.parametrize("op", [op for op in OPERATIONS if op.largest], ids=ids)
+def test_killed_while_writing_a_16_mb_block(game, run, op):
+    op.seed(game)
     inst = run(game)
     inst.ready()
-    inst.press("安装汉化")
-    n = inst.notice()
-    assert (n["title"], n["text"]) == V10
-    temporary = game / ("models/fonts.txd" + TEMPORARY)
-    inst.dismiss(n)
+    temporary = game / (op.largest + TEMPORARY)
+    op.start(inst)
     # End the process the moment the 16 MB block starts to land.
     wait_until(temporary.exists, timeout=30, step=0.001)
     inst.kill()
     print(f"killed with {temporaries(game.path)} in the folder")
-    assert (game / "models/fonts.txd").read_bytes() in (OLD["models/fonts.txd"], block("FontsTxdDefault"))
-    for rel in TARGETS:
-        assert (game / rel).exists(), rel
-    # The next run clears what the killed one left and installs.
+    assert_old_or_new(game, op, temporaries_allowed=True)
+    # The next run clears what the killed one left and finishes the job.
     again = run(game)
     again.ready()
-    install(again)
-    assert_installed(game)
+    op.complete(again)
+    for rel, data in op.new().items():
+        assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
     assert temporaries(game.path) == []
 
 
 @pytest.fixture
 def small_disk(tmp_path):
-    """A folder on its own small file system: room for the installer and about 12 MB more."""
+    """A folder on its own small file system: room for the installer and 40 MB more."""
     mount = tmp_path / "small"
     mount.mkdir()
-    size = EXE.stat().st_size + 12 * 1024 * 1024
+    size = EXE.stat().st_size + 40 * 1024 * 1024
     result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(mount)],
                             capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
@@ -185,35 +259,76 @@ def small_disk(tmp_path):
         subprocess.run(["umount", "-l", str(mount)], check=False)
 
 
-def test_a_full_disk(small_disk, run):
+def fill(folder: Path, leave: int):
+    """Takes all the free space of the folder's file system but `leave` bytes."""
+    stat = os.statvfs(folder)
+    free = stat.f_bavail * stat.f_frsize
+    assert free > leave, f"only {free} bytes free"
+    with open(folder / "filler", "wb") as f:
+        os.posix_fallocate(f.fileno(), 0, free - leave)
+
+
+@pytest.mark.parametrize("op", OPERATIONS, ids=ids)
+def test_a_full_disk(small_disk, run, op):
     game = GameFolder(small_disk / "game")
-    old_game(game)
-    install_expecting_failure(game, run, "models\\fonts.txd")
-    assert (game / "models/fonts.txd").read_bytes() == OLD["models/fonts.txd"]
-    assert_old_or_new(game)
+    op.seed(game)
+    leave, failing = op.full_disk
+    fill(small_disk, leave)
+    before = game.snapshot()
+    inst = run(game)
+    inst.ready()
+    op.start(inst)
+    op.expect_failure(inst, failing.replace("/", "\\"))
+    assert (game / failing).read_bytes() == op.old()[failing]
+    assert_old_or_new(game, op)
+    if op is not INSTALL:
+        # it fails at its first write: nothing has changed
+        assert game.snapshot() == before
 
 
-def test_two_installs_at_once(game, run):
-    old_game(game)
+@pytest.mark.parametrize("op", OPERATIONS, ids=ids)
+def test_two_runs_at_once(game, run, op):
+    op.seed(game)
     opened = len(urls())
     a, b = run(game), run(game)
     a.ready()
     b.ready()
-    a.press("安装汉化")
-    b.press("安装汉化")
-    na, nb = a.notice(), b.notice()
-    a.dismiss(na)
-    b.dismiss(nb)
+    op.press(a)
+    op.press(b)
+    op.confirm(a)
+    op.confirm(b)
     outcomes = []
     for inst in (a, b):
         n = inst.notice(timeout=60)
         outcomes.append(n["title"])
-        assert n["title"] in (DONE[0], FAILURE_TITLE), n
+        assert n["title"] in (op.done_title, op.failure_title, op.nothing_to_do_title), n
         inst.dismiss(n)
-    assert_old_or_new(game)
-    assert DONE[0] in outcomes or outcomes == [FAILURE_TITLE, FAILURE_TITLE]
-    # each finished install opens the website; let those starts land within this test
-    wait_until(lambda: len(urls()) >= opened + outcomes.count(DONE[0]), timeout=15)
+    print(f"{op.name}: {outcomes}")
+    assert_old_or_new(game, op)
+    # One of them may have finished before the other began; then the other found nothing to do.
+    assert op.done_title in outcomes or outcomes == [op.failure_title] * 2
+    if op.website:
+        # each finished install opens the website; let those starts land within this test
+        wait_until(lambda: len(urls()) >= opened + outcomes.count(op.done_title), timeout=15)
+
+
+def test_a_second_uninstall_after_one_stopped_at_the_loader_keeps_the_games_spanish_text(game, run, driver):
+    """The first run has put the game's own spanish.gxt back before it fails on the loader; the
+    second must not take that file for the patch's."""
+    UNINSTALL.seed(game)
+    loader = winpath(game / "gta_cn.exe")
+    inst = run(game)
+    inst.ready()
+    driver("hold", loader)
+    try:
+        UNINSTALL.start(inst)
+        UNINSTALL.expect_failure(inst, "gta_cn.exe")
+    finally:
+        driver("release", loader)
+    assert (game / "text/spanish.gxt").read_bytes() == OLD["text/spanish.gxt"]
+    UNINSTALL.complete(inst)
+    assert (game / "text/spanish.gxt").read_bytes() == OLD["text/spanish.gxt"]
+    assert not (game / "gta_cn.exe").exists()
 
 
 @pytest.mark.parametrize("name", ["圣安地列斯", "산 안드레아스", "Grand 🎮 Theft", "Ελληνικά ñ"],
