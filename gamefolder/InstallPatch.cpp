@@ -1,9 +1,13 @@
+#include "GamePaths.h"
 #include "Notice.h"
 #include "Operations.h"
 #include "Steps.h"
 #include "Website.h"
 
 namespace vq {
+
+using namespace paths;
+
 namespace {
 
 // Version classes by the size of gta_sa.exe, compared as a signed 32-bit number.
@@ -12,15 +16,6 @@ constexpr int32_t kVersion10UpTo = 14386176;    // ... up to this are version 1.
 
 constexpr char kVersionTitle[] = "主程序检测";
 constexpr char kFailureTitle[] = "安装失败";
-
-constexpr wchar_t kGameExe[] = L"\\gta_sa.exe";
-constexpr wchar_t kLoader[] = L"\\gta_cn.exe";
-constexpr wchar_t kTextFolder[] = L"\\text";
-constexpr wchar_t kModelsFolder[] = L"\\models";
-constexpr wchar_t kAmericanGxt[] = L"\\text\\american.gxt";
-constexpr wchar_t kSpanishGxt[] = L"\\text\\spanish.gxt";
-constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";
-constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
 
 // The game's own spanish.gxt is in no payload block: before the patch's copy replaces it, it is
 // kept once as spanish.gxt.orig. A file that already is the patch's copy, or a kept copy that is

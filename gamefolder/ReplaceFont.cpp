@@ -1,13 +1,15 @@
 #include <iterator>
 
+#include "GamePaths.h"
 #include "Notice.h"
 #include "Operations.h"
 #include "Steps.h"
 
 namespace vq {
-namespace {
 
-constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
+using namespace paths;
+
+namespace {
 
 // Each font: its texture dictionary and the message that names it.
 struct FontChoice {

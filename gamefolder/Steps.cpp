@@ -1,5 +1,7 @@
 #include "Steps.h"
 
+#include "GamePaths.h"
+
 namespace vq {
 
 Status EnsureFolder(const wchar_t* relative) {
@@ -19,9 +21,7 @@ Status RemoveIfPresent(const wchar_t* relative) {
 }
 
 void RemoveStaleTemporaries() {
-    static constexpr const wchar_t* kWrittenFiles[] = {
-        L"\\gta_cn.exe", L"\\text\\american.gxt", L"\\text\\spanish.gxt", L"\\models\\fonts.txd"};
-    for (const wchar_t* relative : kWrittenFiles) RemoveFile(TemporaryPathFor(GamePath(relative)));
+    for (const wchar_t* relative : paths::kWrittenFiles) RemoveFile(TemporaryPathFor(GamePath(relative)));
 }
 
 Status WriteBlock(const wchar_t* relative, PayloadId id) {

@@ -1,17 +1,15 @@
+#include "GamePaths.h"
 #include "Notice.h"
 #include "Operations.h"
 #include "Steps.h"
 
 namespace vq {
+
+using namespace paths;
+
 namespace {
 
 constexpr char kFailureTitle[] = "卸载失败";
-
-constexpr wchar_t kLoader[] = L"\\gta_cn.exe";
-constexpr wchar_t kAmericanGxt[] = L"\\text\\american.gxt";
-constexpr wchar_t kSpanishGxt[] = L"\\text\\spanish.gxt";
-constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";
-constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
 
 // The install kept the game's own spanish.gxt as spanish.gxt.orig when there was one: it goes
 // back over the patch's copy in one move. Without a kept copy the patch's file is removed, and
