@@ -13,10 +13,16 @@ vq_wine_env() {
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
   export LANG=${LANG:-C.UTF-8}
-  if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$VQ_PREFIX_VERSION" ]; then
+  if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$VQ_PREFIX_VERSION" ] || ! vq_prefix_whole; then
     vq_make_prefix
   fi
   vq_wine_fonts
+}
+
+# A test takes the shell's automation class away for a while and puts it back; a run ended in
+# between would leave the prefix without it, so such a prefix is made anew.
+vq_prefix_whole() {
+  grep -q '^\[Software\\\\Classes\\\\WScript.Shell\]' "$WINEPREFIX/system.reg" 2>/dev/null
 }
 
 # This Wine does not look in its own data folder for the fonts of fonts-wine. Marlett draws the
