@@ -290,13 +290,13 @@ std::string Run(const std::vector<std::string>& a) {
         SetForegroundWindow(w);
         return Ok("null");
     }
-    if (cmd == "key") {  // key <vk> [shift] : a real key press to the foreground window
+    if (cmd == "key") {  // key <vk> [shift|alt] : a real key press to the foreground window
         WORD vk = static_cast<WORD>(std::stoul(arg(1), nullptr, 0));
-        bool shift = arg(2) == "shift";
-        if (shift) SendKey(VK_SHIFT, false);
+        WORD modifier = arg(2) == "shift" ? VK_SHIFT : arg(2) == "alt" ? VK_MENU : 0;
+        if (modifier) SendKey(modifier, false);
         SendKey(vk, false);
         SendKey(vk, true);
-        if (shift) SendKey(VK_SHIFT, true);
+        if (modifier) SendKey(modifier, true);
         return Ok("null");
     }
     if (cmd == "mouse") {  // mouse <x> <y> : a real left-button click at a screen position

@@ -186,9 +186,9 @@ class Installer:
     def activate(self, window):
         self.driver("activate", window["hwnd"])
 
-    def key(self, vk: int):
-        """A real key press, to the foreground window."""
-        self.driver("key", vk)
+    def key(self, vk: int, modifier: str = ""):
+        """A real key press, to the foreground window, with "shift" or "alt" held if given."""
+        self.driver("key", vk, modifier)
 
     def mouse(self, window, x: int, y: int):
         """A real left-button click at a point of the window's client area."""

@@ -3,7 +3,7 @@ import pytest
 
 from harness import LICENCE_TITLE, MAIN_TITLE, wait_until
 
-VK_ESCAPE, VK_RETURN = 0x1B, 0x0D
+VK_ESCAPE, VK_RETURN, VK_F4 = 0x1B, 0x0D, 0x73
 LABEL = "VelquarinLabel"
 
 LICENCE_LAYOUT = [
@@ -59,7 +59,12 @@ def enter(inst, licence):
     inst.key(VK_RETURN)
 
 
-@pytest.mark.parametrize("leave", [agree, close_box, escape, enter], ids=lambda f: f.__name__)
+def alt_f4(inst, licence):
+    inst.activate(licence)
+    inst.key(VK_F4, "alt")
+
+
+@pytest.mark.parametrize("leave", [agree, close_box, escape, enter, alt_f4], ids=lambda f: f.__name__)
 def test_agreeing_or_closing_the_licence_leads_to_a_usable_main_window(game, run, leave):
     inst = run(game)
     licence = inst.window(LICENCE_TITLE)
