@@ -11,7 +11,7 @@ packages=(
   fonts-wqy-microhei fonts-wqy-zenhei fonts-noto-cjk fonts-smiley-sans fonts-dejavu-core
   libfreetype-dev libsquish-dev libpng-dev zlib1g-dev librsvg2-bin
   googletest libgtest-dev
-  python3 python3-pytest
+  python3 python3-pytest python3-pytest-xdist
   e2fsprogs
   clang libclang-rt-14-dev
 )

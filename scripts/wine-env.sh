@@ -1,11 +1,14 @@
 # Sourced by the run, test and screenshot scripts: the Wine prefix under build/ and an X server.
 #   vq_wine_env      exports WINEPREFIX and friends and makes the prefix when it is missing
 #   vq_start_x       starts a private Xvfb on a free display (ended by vq_stop_all)
-#   vq_stop_all      ends the X server and the prefix's wineserver
+#   vq_test_workers N  one X server and one copy of the prefix for each of N test workers
+#   vq_stop_all      ends the X servers and the prefixes' wineservers
 VQ_ROOT=${VQ_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 VQ_BUILD=${VQ_BUILD:-$VQ_ROOT/build}
 VQ_PREFIX_VERSION=4
 VQ_XVFB_PID=
+VQ_XVFB_PIDS=()
+VQ_WORKER_PREFIX_LIST=()
 
 vq_wine_env() {
   export WINEPREFIX=${WINEPREFIX:-$VQ_BUILD/wineprefix}
@@ -73,15 +76,25 @@ PY
 }
 
 vq_start_x() {
-  local n
-  for n in $(seq 90 199); do
+  vq_new_x || return 1
+  export DISPLAY=$VQ_X_DISPLAY
+}
+
+# Starts an Xvfb on the first free display number and sets VQ_X_DISPLAY to it.
+vq_new_x() {
+  local n i pid
+  for n in $(seq 90 299); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    VQ_XVFB_PID=$!
-    local i
+    pid=$!
     for i in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$VQ_XVFB_PID" 2>/dev/null || break
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        VQ_XVFB_PIDS+=("$pid")
+        VQ_XVFB_PID=$pid
+        VQ_X_DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
   done
@@ -89,8 +102,38 @@ vq_start_x() {
   return 1
 }
 
+# Each test worker gets its own X server and its own copy of the prefix (made once, kept while the
+# prefix it was copied from stays the same), so that workers never share windows, focus or Wine's
+# server. In these copies Wine leaves windows unmanaged: with no window manager on the X server it
+# would otherwise wait about 2 s for one each time a window is hidden (every dismissed notice).
+# Exports VQ_WORKER_DISPLAYS and VQ_WORKER_PREFIXES (comma-separated, worker 0 first).
+vq_test_workers() {
+  local count=$1 i prefix stamp displays=() prefixes=()
+  stamp="$(cat "$WINEPREFIX/.vq-prefix")-$(stat -c %Y "$WINEPREFIX/.vq-prefix")"
+  for i in $(seq 0 $((count - 1))); do
+    prefix="$VQ_BUILD/wineprefix-w$i"
+    if [ "$(cat "$prefix/.vq-copy" 2>/dev/null)" != "$stamp" ] || ! WINEPREFIX=$prefix vq_prefix_whole; then
+      rm -rf "$prefix"
+      cp -a "$WINEPREFIX" "$prefix"
+      WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      WINEPREFIX=$prefix wineserver -w
+      echo "$stamp" > "$prefix/.vq-copy"
+    fi
+    vq_new_x || return 1
+    displays+=("$VQ_X_DISPLAY")
+    prefixes+=("$prefix")
+    VQ_WORKER_PREFIX_LIST+=("$prefix")
+  done
+  export VQ_WORKER_DISPLAYS; VQ_WORKER_DISPLAYS=$(IFS=,; echo "${displays[*]}")
+  export VQ_WORKER_PREFIXES; VQ_WORKER_PREFIXES=$(IFS=,; echo "${prefixes[*]}")
+}
+
 vq_stop_all() {
+  local p pid
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
-  [ -n "$VQ_XVFB_PID" ] && kill "$VQ_XVFB_PID" 2>/dev/null || true
+  for p in "${VQ_WORKER_PREFIX_LIST[@]}"; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1 || true; done
+  for pid in "${VQ_XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  VQ_XVFB_PIDS=()
+  VQ_WORKER_PREFIX_LIST=()
   VQ_XVFB_PID=
 }

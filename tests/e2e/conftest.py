@@ -1,6 +1,25 @@
+import os
+
 import pytest
 
-from harness import URL_LOG, Driver, GameFolder, Installer
+
+def _worker_environment():
+    """Under pytest-xdist each worker drives its own X server and Wine prefix (scripts/test.sh
+    makes them and lists them in VQ_WORKER_DISPLAYS / VQ_WORKER_PREFIXES), so that tests running
+    at once never see each other's windows, focus or files. Set before anything starts Wine."""
+    worker = os.environ.get("PYTEST_XDIST_WORKER")
+    displays = os.environ.get("VQ_WORKER_DISPLAYS")
+    prefixes = os.environ.get("VQ_WORKER_PREFIXES")
+    if not (worker and displays and prefixes):
+        return
+    index = int(worker.removeprefix("gw"))
+    os.environ["DISPLAY"] = displays.split(",")[index]
+    os.environ["WINEPREFIX"] = prefixes.split(",")[index]
+
+
+_worker_environment()
+
+from harness import URL_LOG, Driver, GameFolder, Installer  # noqa: E402  (after the environment)
 
 _driver = None
 

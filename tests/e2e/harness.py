@@ -29,7 +29,7 @@ def winpath(path) -> str:
     return "Z:" + str(path).replace("/", "\\")
 
 
-URL_LOG = BUILD / "e2e-urls.log"
+URL_LOG = BUILD / f"e2e-urls{os.environ.get('PYTEST_XDIST_WORKER', '')}.log"
 
 
 def urls() -> list:

@@ -15,7 +15,7 @@ using vq::Bytes;
 
 namespace {
 
-fs::path Work() { return fs::path(VQ_TEST_WORK_DIR) / "art"; }
+fs::path Work() { return vq::test::WorkFolder("art"); }
 
 uint32_t U32(const Bytes& b, size_t at) {
     return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
@@ -30,6 +30,7 @@ protected:
         const std::string cmd = std::string(VQ_ARTGEN) + " --assets " + VQ_SOURCE_DIR + "/assets --out " + Work().string();
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
+    static void TearDownTestSuite() { fs::remove_all(Work()); }
 };
 
 struct Rgb {

@@ -38,7 +38,8 @@ protected:
         const RunResult run = Payloadgen(Args("good"), Work());
         ASSERT_EQ(run.status, 0) << run.errors;
     }
-    static fs::path Work() { return fs::path(VQ_TEST_WORK_DIR) / "payloadgen"; }
+    static void TearDownTestSuite() { fs::remove_all(Work()); }
+    static fs::path Work() { return test::WorkFolder("payloadgen"); }
     static std::string Args(const std::string& out) {
         return "--assets " + (Work() / "assets").string() + " --loader " + (Work() / "loader.exe").string() +
                " --out " + (Work() / out).string();

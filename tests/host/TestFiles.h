@@ -2,11 +2,20 @@
 // Small helpers for the host tests: whole files in and out.
 #include "tools/payload/Bytes.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 namespace vq::test {
+
+// A work folder of this test process's own below the build's test folder: CTest runs the tests
+// of one program as separate processes at once, and each sets its folder up from nothing.
+inline std::filesystem::path WorkFolder(const std::string& name) {
+    return std::filesystem::path(VQ_TEST_WORK_DIR) / (name + "-" + std::to_string(getpid()));
+}
 
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
