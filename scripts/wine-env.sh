@@ -102,30 +102,45 @@ vq_new_x() {
   return 1
 }
 
-# Each test worker gets its own X server and its own copy of the prefix (made once, kept while the
-# prefix it was copied from stays the same), so that workers never share windows, focus or Wine's
-# server. In these copies Wine leaves windows unmanaged: with no window manager on the X server it
-# would otherwise wait about 2 s for one each time a window is hidden (every dismissed notice).
-# Exports VQ_WORKER_DISPLAYS and VQ_WORKER_PREFIXES (comma-separated, worker 0 first).
+# Each test worker gets its own X server and its own two copies of the prefix (made once, kept
+# while the prefix they were copied from stays the same), so that workers never share windows,
+# focus or Wine's server. In the first copy Wine leaves windows unmanaged: with no window manager
+# on the X server it would otherwise wait about 2 s for one each time a window is hidden (every
+# dismissed notice). The second keeps managed windows, as the plain prefix has, for the tests
+# whose point is activation and the keyboard focus (the tests mark them).
+# Exports VQ_WORKER_DISPLAYS, VQ_WORKER_PREFIXES and VQ_WORKER_MANAGED_PREFIXES (comma-separated,
+# worker 0 first).
 vq_test_workers() {
-  local count=$1 i prefix stamp displays=() prefixes=()
-  stamp="$(cat "$WINEPREFIX/.vq-prefix")-$(stat -c %Y "$WINEPREFIX/.vq-prefix")"
+  local count=$1 i displays=() unmanaged=() managed=()
   for i in $(seq 0 $((count - 1))); do
-    prefix="$VQ_BUILD/wineprefix-w$i"
-    if [ "$(cat "$prefix/.vq-copy" 2>/dev/null)" != "$stamp" ] || ! WINEPREFIX=$prefix vq_prefix_whole; then
-      rm -rf "$prefix"
-      cp -a "$WINEPREFIX" "$prefix"
-      WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-      WINEPREFIX=$prefix wineserver -w
-      echo "$stamp" > "$prefix/.vq-copy"
-    fi
+    vq_prefix_copy "$VQ_BUILD/wineprefix-w$i" N || return 1
+    vq_prefix_copy "$VQ_BUILD/wineprefix-w${i}m" || return 1
     vq_new_x || return 1
     displays+=("$VQ_X_DISPLAY")
-    prefixes+=("$prefix")
-    VQ_WORKER_PREFIX_LIST+=("$prefix")
+    unmanaged+=("$VQ_BUILD/wineprefix-w$i")
+    managed+=("$VQ_BUILD/wineprefix-w${i}m")
   done
   export VQ_WORKER_DISPLAYS; VQ_WORKER_DISPLAYS=$(IFS=,; echo "${displays[*]}")
-  export VQ_WORKER_PREFIXES; VQ_WORKER_PREFIXES=$(IFS=,; echo "${prefixes[*]}")
+  export VQ_WORKER_PREFIXES; VQ_WORKER_PREFIXES=$(IFS=,; echo "${unmanaged[*]}")
+  export VQ_WORKER_MANAGED_PREFIXES; VQ_WORKER_MANAGED_PREFIXES=$(IFS=,; echo "${managed[*]}")
+}
+
+# vq_prefix_copy DIR [N]: DIR as a copy of $WINEPREFIX, made again when that prefix was made anew
+# or the copy lost a part; with N its windows are unmanaged.
+vq_prefix_copy() {
+  local prefix=$1 managed=${2:-Y} stamp
+  stamp="$(cat "$WINEPREFIX/.vq-prefix")-$(stat -c %Y "$WINEPREFIX/.vq-prefix")-$managed"
+  VQ_WORKER_PREFIX_LIST+=("$prefix")
+  if [ "$(cat "$prefix/.vq-copy" 2>/dev/null)" = "$stamp" ] && WINEPREFIX=$prefix vq_prefix_whole; then
+    return 0
+  fi
+  rm -rf "$prefix"
+  cp -a "$WINEPREFIX" "$prefix" || return 1
+  if [ "$managed" = N ]; then
+    WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    WINEPREFIX=$prefix wineserver -w
+  fi
+  echo "$stamp" > "$prefix/.vq-copy"
 }
 
 vq_stop_all() {

@@ -3,39 +3,68 @@ import os
 import pytest
 
 
-def _worker_environment():
-    """Under pytest-xdist each worker drives its own X server and Wine prefix (scripts/test.sh
-    makes them and lists them in VQ_WORKER_DISPLAYS / VQ_WORKER_PREFIXES), so that tests running
-    at once never see each other's windows, focus or files. Set before anything starts Wine."""
-    worker = os.environ.get("PYTEST_XDIST_WORKER")
+def _worker_prefixes():
+    """This worker's X server and its two Wine prefixes: windows unmanaged and managed.
+
+    scripts/test.sh makes one X server and two prefix copies for each pytest-xdist worker and
+    lists them in VQ_WORKER_DISPLAYS, VQ_WORKER_PREFIXES and VQ_WORKER_MANAGED_PREFIXES, so that
+    tests running at once never see each other's windows, focus or files. Outside it, both are the
+    prefix of the environment."""
     displays = os.environ.get("VQ_WORKER_DISPLAYS")
-    prefixes = os.environ.get("VQ_WORKER_PREFIXES")
-    if not (worker and displays and prefixes):
-        return
-    index = int(worker.removeprefix("gw"))
+    unmanaged = os.environ.get("VQ_WORKER_PREFIXES")
+    managed = os.environ.get("VQ_WORKER_MANAGED_PREFIXES")
+    if not (displays and unmanaged and managed):
+        prefix = os.environ.get("WINEPREFIX")
+        return prefix, prefix
+    index = int(os.environ.get("PYTEST_XDIST_WORKER", "gw0").removeprefix("gw"))
     os.environ["DISPLAY"] = displays.split(",")[index]
-    os.environ["WINEPREFIX"] = prefixes.split(",")[index]
+    return unmanaged.split(",")[index], managed.split(",")[index]
 
 
-_worker_environment()
+UNMANAGED_PREFIX, MANAGED_PREFIX = _worker_prefixes()
 
-from harness import URL_LOG, Driver, GameFolder, Installer  # noqa: E402  (after the environment)
+from harness import ACTIVATION_COMMANDS, URL_LOG, Driver, GameFolder, Installer  # noqa: E402
 
-_driver = None
+
+def pytest_configure(config):
+    config.addinivalue_line(
+        "markers",
+        "activation: the test is about activation or the keyboard focus (real keys, mouse presses, "
+        "activating a window), so it runs with managed windows, as on a desktop; every other test "
+        "runs with unmanaged windows, which Wine hides without waiting for a window manager")
+
+
+@pytest.fixture(autouse=True)
+def wine_prefix(request):
+    """The prefix for the test: managed windows for tests marked activation, unmanaged otherwise.
+    Everything the test starts under Wine inherits it."""
+    managed = request.node.get_closest_marker("activation") is not None
+    prefix = MANAGED_PREFIX if managed else UNMANAGED_PREFIX
+    if prefix:
+        os.environ["WINEPREFIX"] = prefix
+    yield prefix
+
+
+_drivers = {}
 
 
 @pytest.fixture
-def driver():
-    """One uidriver for the session, started again should a test have ended it."""
-    global _driver
-    if _driver is None or not _driver.alive():
-        _driver = Driver()
-    return _driver
+def driver(request, wine_prefix):
+    """One uidriver for each prefix for the session, started again should a test have ended it.
+    A test that is not marked activation fails if it activated a window or used real input."""
+    d = _drivers.get(wine_prefix)
+    if d is None or not d.alive():
+        d = _drivers[wine_prefix] = Driver()
+    d.commands_used.clear()
+    yield d
+    if request.node.get_closest_marker("activation") is None and wine_prefix != MANAGED_PREFIX:
+        used = d.commands_used & ACTIVATION_COMMANDS
+        assert not used, f"the test uses {sorted(used)}: mark it @pytest.mark.activation"
 
 
 def pytest_sessionfinish(session, exitstatus):
-    if _driver is not None:
-        _driver.close()
+    for d in _drivers.values():
+        d.close()
 
 
 @pytest.fixture

@@ -45,10 +45,15 @@ class DriverError(AssertionError):
     pass
 
 
+# Driver commands that need the window to be active or move the real keyboard or mouse.
+ACTIVATION_COMMANDS = frozenset({"activate", "key", "mouse"})
+
+
 class Driver:
     """One uidriver.exe process for the whole test session."""
 
     def __init__(self):
+        self.commands_used = set()
         # Every process started under Wine inherits this, down to the stand-in browser.
         os.environ["VQ_URL_LOG"] = str(URL_LOG)
         self.proc = subprocess.Popen(
@@ -56,6 +61,7 @@ class Driver:
             stderr=subprocess.DEVNULL, text=True, encoding="utf-8", bufsize=1)
 
     def __call__(self, *args):
+        self.commands_used.add(args[0])
         line = "\t".join(str(a) for a in args)
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()

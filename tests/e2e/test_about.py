@@ -81,6 +81,7 @@ def test_about_window_shows_its_title_credits_and_controls_in_z_order(game, run)
     assert not inst.info(inst.main)["enabled"]
 
 
+@pytest.mark.activation
 def test_a_press_on_the_website_line_opens_the_address_it_shows_and_the_window_stays(game, run, url_log):
     inst = run(game)
     about = open_about(inst)
@@ -93,6 +94,7 @@ def test_a_press_on_the_website_line_opens_the_address_it_shows_and_the_window_s
     assert about_is_open(inst) and inst.info(about)["visible"]
 
 
+@pytest.mark.activation
 def test_a_press_on_any_other_label_does_nothing(game, run, url_log):
     inst = run(game)
     about = open_about(inst)
@@ -112,6 +114,7 @@ def reg(*args):
     subprocess.run(["wine", "reg", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+@pytest.mark.activation
 def test_without_the_shell_object_a_press_on_the_website_line_does_nothing(game, run, url_log, tmp_path):
     inst = run(game)
     about = open_about(inst)
@@ -143,7 +146,8 @@ def escape(inst, about):
     inst.key(VK_ESCAPE)
 
 
-@pytest.mark.parametrize("leave", [back, close_box, escape], ids=lambda f: f.__name__)
+@pytest.mark.parametrize("leave", [back, close_box, pytest.param(escape, marks=pytest.mark.activation)],
+                         ids=lambda f: f.__name__)
 def test_back_close_box_and_escape_close_it_and_main_window_responds_again(game, run, leave):
     inst = run(game)
     about = open_about(inst)

@@ -74,7 +74,7 @@ def test_without_the_loader_the_font_window_does_not_open(game, run):
     assert game.snapshot() == before
 
 
-@pytest.mark.parametrize("how", ["返回", "close box", "Esc"])
+@pytest.mark.parametrize("how", ["返回", "close box", pytest.param("Esc", marks=pytest.mark.activation)])
 def test_the_font_window_opens_with_the_loader_alone_and_closes_back_to_main_window(game, run, how):
     loader_only(game)
     before = game.snapshot()

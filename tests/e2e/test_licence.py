@@ -64,7 +64,9 @@ def alt_f4(inst, licence):
     inst.key(VK_F4, "alt")
 
 
-@pytest.mark.parametrize("leave", [agree, close_box, escape, enter, alt_f4], ids=lambda f: f.__name__)
+@pytest.mark.parametrize("leave", [agree, close_box] + [pytest.param(f, marks=pytest.mark.activation)
+                                                      for f in (escape, enter, alt_f4)],
+                         ids=lambda f: f.__name__)
 def test_agreeing_or_closing_the_licence_leads_to_a_usable_main_window(game, run, leave):
     inst = run(game)
     licence = inst.window(LICENCE_TITLE)

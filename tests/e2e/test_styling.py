@@ -99,6 +99,7 @@ def focused(inst, window):
     return inst.driver("focus", window["hwnd"])["focus"]
 
 
+@pytest.mark.activation
 @pytest.mark.parametrize(WINDOW_ARGS, WINDOWS)
 def test_tab_and_shift_tab_follow_the_focus_order_and_wrap(game, run, opener, title, size, backdrop, order,
                                                           after_esc):
@@ -115,6 +116,7 @@ def test_tab_and_shift_tab_follow_the_focus_order_and_wrap(game, run, opener, ti
         assert wait_until(lambda: focused(inst, w) == hwnd_of[caption]), caption
 
 
+@pytest.mark.activation
 @pytest.mark.parametrize(WINDOW_ARGS, WINDOWS)
 def test_esc_closes_the_window_as_its_close_box_does(game, run, opener, title, size, backdrop, order, after_esc):
     inst = run(game)
@@ -127,6 +129,7 @@ def test_esc_closes_the_window_as_its_close_box_does(game, run, opener, title, s
     inst.no_notice(0.5)
 
 
+@pytest.mark.activation
 def test_enter_on_a_fresh_licence_window_presses_agree(game, run):
     inst = run(game)
     licence = open_licence(inst)
@@ -136,6 +139,7 @@ def test_enter_on_a_fresh_licence_window_presses_agree(game, run):
     main_window_usable(inst, licence)
 
 
+@pytest.mark.activation
 def test_enter_on_a_fresh_main_window_presses_install_and_keeps_the_focus(game, run):
     inst = run(game)
     main = inst.ready()
@@ -150,6 +154,7 @@ def test_enter_on_a_fresh_main_window_presses_install_and_keeps_the_focus(game, 
     assert wait_until(lambda: focused(inst, main) == install)
 
 
+@pytest.mark.activation
 def test_enter_presses_each_font_button_and_the_focus_comes_back_to_it_after_its_notice(game, run):
     game.write("models/fonts.txd", b"the font the game had")
     inst = run(game)
@@ -207,6 +212,7 @@ def stretched(name, width, height):
     return lambda x, y: picture(min(pw - 1, x * pw // width), min(ph - 1, y * ph // height))
 
 
+@pytest.mark.activation
 @pytest.mark.parametrize(WINDOW_ARGS, WINDOWS)
 def test_backdrop_reaches_every_edge_of_the_client_area(game, run, tmp_path, opener, title, size, backdrop, order,
                                                        after_esc):
@@ -230,6 +236,7 @@ def test_backdrop_reaches_every_edge_of_the_client_area(game, run, tmp_path, ope
     assert len(misses) <= len(probes) // 20, misses[:10]
 
 
+@pytest.mark.activation
 def test_font_preview_is_stretched_over_its_whole_box(game, run, tmp_path):
     inst = run(game)
     w = open_font(inst)
@@ -318,6 +325,7 @@ SHADOWED = [p for p in LABELS if p.values[2] in (
 assert len(SHADOWED) == 5
 
 
+@pytest.mark.activation
 @pytest.mark.parametrize("opener,backdrop,caption,colour,px", LABELS)
 def test_label_text_has_its_colour_size_and_is_centred_in_its_box(game, run, tmp_path, opener, backdrop, caption,
                                                                   colour, px):
@@ -331,6 +339,7 @@ def test_label_text_has_its_colour_size_and_is_centred_in_its_box(game, run, tmp
     assert abs(middle - (label["y"] + label["h"] / 2)) <= 2.5
 
 
+@pytest.mark.activation
 @pytest.mark.parametrize("opener,backdrop,caption,colour,px", SHADOWED)
 def test_label_is_drawn_with_a_white_shadow_one_pixel_right_and_down(game, run, tmp_path, opener, backdrop, caption,
                                                                      colour, px):
@@ -362,6 +371,7 @@ HEADINGS = [
 ]
 
 
+@pytest.mark.activation
 @pytest.mark.parametrize("opener,backdrop,caption,colour", HEADINGS)
 def test_heading_above_the_client_area_shows_its_whole_line(game, run, tmp_path, opener, backdrop, caption, colour):
     inst = run(game)
