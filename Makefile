@@ -6,30 +6,40 @@ BUILD := $(CURDIR)/build
 JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
-.PHONY: all setup build host win run test bench screenshots fuzz reproducible-check clean
+.PHONY: all setup build host-tools host win run test test-prefixes bench screenshots fuzz reproducible-check clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
-host: setup
+# The host tools that the cross build runs come first; the host tests build beside the cross build.
+host-tools: setup
 	@cmake -S . -B $(BUILD)/host -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD)/host -j $(JOBS) --target payloadgen artgen
+
+host: host-tools
 	@cmake --build $(BUILD)/host -j $(JOBS)
 
-win: host
+win: host-tools
 	@cmake -S . -B $(BUILD)/win -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
 	  -DHOST_TOOLS_DIR=$(BUILD)/host/tools -DVQ_DIST_DIR=$(BUILD)/dist >/dev/null
 	@cmake --build $(BUILD)/win -j $(JOBS) -- --no-print-directory
 
-build: win
+build: setup
+	@$(MAKE) --no-print-directory -j 2 win host
 
 run: build
 	@bash scripts/run.sh
 
-test: build
+# The Wine prefixes are made while the build runs: they need nothing from it.
+test: setup
+	@$(MAKE) --no-print-directory -j 3 win host test-prefixes
 	@bash scripts/test.sh
+
+test-prefixes: setup
+	@bash scripts/test-prefixes.sh
 
 screenshots: build
 	@bash scripts/screenshots.sh

@@ -9,7 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 trap vq_stop_all EXIT
-workers=${VQ_TEST_WORKERS:-4}
+workers=$VQ_TEST_WORKERS
 logs=build/test-logs
 mkdir -p "$logs"
 

@@ -6,6 +6,7 @@
 VQ_ROOT=${VQ_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 VQ_BUILD=${VQ_BUILD:-$VQ_ROOT/build}
 VQ_PREFIX_VERSION=4
+VQ_TEST_WORKERS=${VQ_TEST_WORKERS:-4}
 VQ_XVFB_PID=
 VQ_XVFB_PIDS=()
 VQ_WORKER_PREFIX_LIST=()
@@ -102,45 +103,53 @@ vq_new_x() {
   return 1
 }
 
-# Each test worker gets its own X server and its own two copies of the prefix (made once, kept
-# while the prefix they were copied from stays the same), so that workers never share windows,
-# focus or Wine's server. In the first copy Wine leaves windows unmanaged: with no window manager
-# on the X server it would otherwise wait about 2 s for one each time a window is hidden (every
-# dismissed notice). The second keeps managed windows, as the plain prefix has, for the tests
-# whose point is activation and the keyboard focus (the tests mark them).
-# Exports VQ_WORKER_DISPLAYS, VQ_WORKER_PREFIXES and VQ_WORKER_MANAGED_PREFIXES (comma-separated,
-# worker 0 first).
+# Each test worker gets its own X server and its own two copies of the prefix, so that workers
+# never share windows, focus or Wine's server. In the first copy Wine leaves windows unmanaged:
+# with no window manager on the X server it would otherwise wait about 2 s for one each time a
+# window is hidden (every dismissed notice). The second keeps managed windows, as the plain prefix
+# has, for the tests whose point is activation and the keyboard focus (the tests mark them).
+#
+# vq_worker_prefixes N makes the copies (once; again when the prefix they were copied from was
+# made anew, or a copy lost a part). vq_test_workers N also starts the X servers and exports
+# VQ_WORKER_DISPLAYS, VQ_WORKER_PREFIXES and VQ_WORKER_MANAGED_PREFIXES (comma-separated, worker 0
+# first).
+vq_worker_prefixes() {
+  local count=$1 i stamp unmanaged=$VQ_BUILD/wineprefix-unmanaged
+  stamp="$(cat "$WINEPREFIX/.vq-prefix")-$(stat -c %Y "$WINEPREFIX/.vq-prefix")"
+  if ! vq_copy_current "$unmanaged" "$stamp"; then
+    vq_copy_prefix "$WINEPREFIX" "$unmanaged" "$stamp" || return 1
+    WINEPREFIX=$unmanaged wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    WINEPREFIX=$unmanaged wineserver -w
+  fi
+  for i in $(seq 0 $((count - 1))); do
+    vq_copy_current "$VQ_BUILD/wineprefix-w$i" "$stamp" ||
+      vq_copy_prefix "$unmanaged" "$VQ_BUILD/wineprefix-w$i" "$stamp" || return 1
+    vq_copy_current "$VQ_BUILD/wineprefix-w${i}m" "$stamp" ||
+      vq_copy_prefix "$WINEPREFIX" "$VQ_BUILD/wineprefix-w${i}m" "$stamp" || return 1
+  done
+}
+
+vq_copy_current() {
+  [ "$(cat "$1/.vq-copy" 2>/dev/null)" = "$2" ] && WINEPREFIX=$1 vq_prefix_whole
+}
+
+vq_copy_prefix() {
+  rm -rf "$2" && cp -a "$1" "$2" && echo "$3" > "$2/.vq-copy"
+}
+
 vq_test_workers() {
   local count=$1 i displays=() unmanaged=() managed=()
+  vq_worker_prefixes "$count" || return 1
   for i in $(seq 0 $((count - 1))); do
-    vq_prefix_copy "$VQ_BUILD/wineprefix-w$i" N || return 1
-    vq_prefix_copy "$VQ_BUILD/wineprefix-w${i}m" || return 1
     vq_new_x || return 1
     displays+=("$VQ_X_DISPLAY")
     unmanaged+=("$VQ_BUILD/wineprefix-w$i")
     managed+=("$VQ_BUILD/wineprefix-w${i}m")
+    VQ_WORKER_PREFIX_LIST+=("$VQ_BUILD/wineprefix-w$i" "$VQ_BUILD/wineprefix-w${i}m")
   done
   export VQ_WORKER_DISPLAYS; VQ_WORKER_DISPLAYS=$(IFS=,; echo "${displays[*]}")
   export VQ_WORKER_PREFIXES; VQ_WORKER_PREFIXES=$(IFS=,; echo "${unmanaged[*]}")
   export VQ_WORKER_MANAGED_PREFIXES; VQ_WORKER_MANAGED_PREFIXES=$(IFS=,; echo "${managed[*]}")
-}
-
-# vq_prefix_copy DIR [N]: DIR as a copy of $WINEPREFIX, made again when that prefix was made anew
-# or the copy lost a part; with N its windows are unmanaged.
-vq_prefix_copy() {
-  local prefix=$1 managed=${2:-Y} stamp
-  stamp="$(cat "$WINEPREFIX/.vq-prefix")-$(stat -c %Y "$WINEPREFIX/.vq-prefix")-$managed"
-  VQ_WORKER_PREFIX_LIST+=("$prefix")
-  if [ "$(cat "$prefix/.vq-copy" 2>/dev/null)" = "$stamp" ] && WINEPREFIX=$prefix vq_prefix_whole; then
-    return 0
-  fi
-  rm -rf "$prefix"
-  cp -a "$WINEPREFIX" "$prefix" || return 1
-  if [ "$managed" = N ]; then
-    WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    WINEPREFIX=$prefix wineserver -w
-  fi
-  echo "$stamp" > "$prefix/.vq-copy"
 }
 
 vq_stop_all() {
