@@ -3,8 +3,6 @@
 #include <iterator>
 
 #include "Frame.h"
-#include "GameFolder.h"
-#include "GamePaths.h"
 #include "Modal.h"
 #include "Notice.h"
 #include "Operations.h"
@@ -65,7 +63,7 @@ const WindowSpec& FontWindowSpec() { return kFontWindow; }
 
 void OpenFontWindow() {
     // Only the loader is looked for: the window opens whatever text or font files are there.
-    if (!FileExists(GamePath(paths::kLoader))) {
+    if (!PatchInstalled()) {
         ShowNotice("程序检测到你没有安装汉化补丁，无法字体更换！", "找不到相关文件");
         return;
     }
