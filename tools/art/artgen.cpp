@@ -1,8 +1,8 @@
 // Artwork generator, run at build time:
 //   artgen --assets <dir> --out <dir>
 // Renders the drawings in <assets>/art/*.svg with rsvg-convert and writes
-//   MainBackdrop.bmp, LicenceBackdrop.bmp, FontBackdrop.bmp, AboutBackdrop.bmp (512 x 512) and
-//   FontPreviewPicture.bmp (1024 x 396): complete uncompressed 24-bit bottom-up bitmap files;
+//   <Name>.bmp for each picture of assets/Pictures.def, at its size: complete uncompressed 24-bit
+//   bottom-up bitmap files;
 //   DEFAULT_ICON.ico: eight images, 16 x 16 at 4 bits, 32 x 32 and 16 x 16 at 8 bits, 256 x 256 at
 //   32 bits as PNG, and 48, 32, 24 and 16 at 32 bits.
 // Every rendering starts at once in its own rsvg-convert process; the results are read in turn.
@@ -91,8 +91,9 @@ struct PictureJob {
 };
 
 constexpr PictureJob kPictures[] = {
-    {"MainBackdrop", 512, 512},  {"LicenceBackdrop", 512, 512},       {"FontBackdrop", 512, 512},
-    {"AboutBackdrop", 512, 512}, {"FontPreviewPicture", 1024, 396},
+#define VQ_PICTURE(name, width, height) {#name, width, height},
+#include "assets/Pictures.def"
+#undef VQ_PICTURE
 };
 constexpr int kIconRenderings[] = {256, 48, 32, 24, 16};
 
