@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "payload/LittleEndian.h"
+
 extern "C" {
 #define VQ_PICTURE(name, width, height) extern const unsigned char vq_picture_##name[];
 #include "Pictures.def"
@@ -15,8 +17,7 @@ PictureFile LookupPicture(PictureId id) {
 #undef VQ_PICTURE
     };
     const unsigned char* p = kPictures[static_cast<int>(id)];
-    uint32_t length = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    return {p + 4, length};
+    return {p + 4, GetU32(p)};
 }
 
 }  // namespace vq

@@ -1,5 +1,7 @@
 #include "PayloadStore.h"
 
+#include "payload/LittleEndian.h"
+
 // The envelopes themselves are laid out by blocks.S, which includes each block file whole.
 extern "C" {
 #define VQ_BLOCK(name, target, length, format, texWidth, texHeight) extern const unsigned char vq_block_##name[];
@@ -23,15 +25,11 @@ const unsigned char* const kEnvelopes[kPayloadCount] = {
 #undef VQ_BLOCK
 };
 
-int32_t ReadS32(const unsigned char* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
 }  // namespace
 
 PayloadBlock LookupPayload(PayloadId id) {
     const unsigned char* envelope = kEnvelopes[static_cast<int>(id)];
-    return {envelope + kEnvelopeBytesOffset, ReadS32(envelope + kEnvelopeLengthOffset)};
+    return {envelope + kEnvelopeBytesOffset, GetS32(envelope + kEnvelopeLengthOffset)};
 }
 
 }  // namespace vq

@@ -4,7 +4,7 @@ headers of its own folder and of the folders below it, never of one above it.
 
     app -> windows -> gamefolder -> platform
                                \\-> payload
-           windows -> assets
+           windows -> assets -> payload (its little-endian readers)
 
 Usage: check_layers.py [ROOT]   (exit 1 and one line per upward include when there is one)
 """
@@ -19,7 +19,7 @@ BELOW = {
     "gamefolder": {"platform", "payload"},
     "platform": set(),
     "payload": set(),
-    "assets": set(),
+    "assets": {"payload"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
