@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/OutputFile.h"
 #include "tools/art/ArtFormats.h"
 
 namespace {
@@ -78,11 +80,9 @@ private:
 };
 
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-    return ok;
+    const std::string error = vq::WriteOutputFile(path, bytes.data(), bytes.size());
+    if (!error.empty()) std::fprintf(stderr, "artgen: %s\n", error.c_str());
+    return error.empty();
 }
 
 struct PictureJob {
@@ -99,7 +99,7 @@ constexpr int kIconRenderings[] = {256, 48, 32, 24, 16};
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::string assets, out;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--assets") == 0) assets = argv[i + 1];
@@ -140,4 +140,13 @@ int main(int argc, char** argv) {
         IconImage::TrueColour(i24), IconImage::TrueColour(i16),
     };
     return Write(out + "/DEFAULT_ICON.ico", vq::art::IconFile(images)) ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::length_error& e) {
+        std::fprintf(stderr, "artgen: %s\n", e.what());
+        return 1;
+    }
 }
