@@ -14,9 +14,12 @@
 #include "LicenceWindow.h"
 #include "MainWindow.h"
 #include "Text.h"
+#include "WineTestHelpers.h"
 
 namespace vq {
 namespace {
+
+using namespace vq::wine_test;
 
 enum class Kind { Button, Label, Picture };
 
@@ -64,18 +67,6 @@ std::vector<WindowCase> Cases() {
     return cases;
 }
 
-std::wstring ClassOf(HWND w) {
-    wchar_t name[64] = {};
-    GetClassNameW(w, name, 64);
-    return name;
-}
-
-std::wstring TextOf(HWND w) {
-    wchar_t text[512] = {};
-    GetWindowTextW(w, text, 512);
-    return text;
-}
-
 class WindowLook : public ::testing::TestWithParam<WindowCase> {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleW(nullptr))); }
@@ -102,23 +93,23 @@ TEST_P(WindowLook, EveryControlHasItsFontAndColour) {
             if (std::strcmp(l.name, row.name) == 0) look = &l;
         ASSERT_NE(look, nullptr) << "a control with no expected look";
         HWND child = children[i];
-        EXPECT_EQ(TextOf(child), Widen(row.caption));
+        EXPECT_EQ(WindowText(child), Widen(row.caption));
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         EXPECT_TRUE(style & WS_VISIBLE);
         EXPECT_TRUE(IsWindowEnabled(child));
 
         if (look->kind == Kind::Picture) {
-            EXPECT_EQ(ClassOf(child), L"VelquarinPicture");
+            EXPECT_EQ(WindowClass(child), L"VelquarinPicture");
             EXPECT_FALSE(style & WS_TABSTOP);
             continue;
         }
         if (look->kind == Kind::Button) {
-            EXPECT_EQ(ClassOf(child), L"Button");
+            EXPECT_EQ(WindowClass(child), L"Button");
             EXPECT_EQ(style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
             EXPECT_TRUE(style & BS_MULTILINE);
             EXPECT_TRUE(style & WS_TABSTOP);
         } else {
-            EXPECT_EQ(ClassOf(child), L"VelquarinLabel");
+            EXPECT_EQ(WindowClass(child), L"VelquarinLabel");
             EXPECT_FALSE(style & WS_TABSTOP);
             EXPECT_EQ(row.color, look->colour);
         }
