@@ -92,11 +92,16 @@ bool ReadGxt(const Bytes& file, std::vector<GxtReadTable>& tables, std::string& 
         fact = "header is cut short";
         return false;
     }
-    if (version != kGxtVersion) return fact = "version is " + std::to_string(version) + ", expected " + std::to_string(kGxtVersion), false;
+    if (version != kGxtVersion)
+        return fact = "version is " + std::to_string(version) + ", expected " + std::to_string(kGxtVersion), false;
     if (bits != kGxtBitsPerChar)
-        return fact = "bits per character is " + std::to_string(bits) + ", expected " + std::to_string(kGxtBitsPerChar), false;
+        return fact = "bits per character is " + std::to_string(bits) + ", expected " +
+                      std::to_string(kGxtBitsPerChar),
+               false;
     if (std::memcmp(tag, kGxtTagTable, 4) != 0)
-        return fact = "header tag is " + Quote(std::string(reinterpret_cast<const char*>(tag), 4)) + ", expected " + Quote(kGxtTagTable), false;
+        return fact = "header tag is " + Quote(std::string(reinterpret_cast<const char*>(tag), 4)) + ", expected " +
+                      Quote(kGxtTagTable),
+               false;
     if (listSize % kGxtListEntrySize != 0 || (expectedTables != 0 && listSize != kGxtListEntrySize * expectedTables))
         return fact = "table list size is " + std::to_string(listSize) + ", expected " +
                       std::to_string(kGxtListEntrySize * (expectedTables ? expectedTables : 1) ), false;

@@ -35,8 +35,9 @@ bool ReadPe(const Bytes& file, PeFacts& f, std::string& fact) {
     c.Seek(optionalAt + kPeOptionalSubsystem);
     c.U16(f.subsystem);
     if (f.subsystem != kPeSubsystemGui)
-        return fact = "subsystem is " + std::to_string(f.subsystem) + ", expected " + std::to_string(kPeSubsystemGui) + " (Windows GUI)",
-                      false;
+        return fact = "subsystem is " + std::to_string(f.subsystem) + ", expected " + std::to_string(kPeSubsystemGui) +
+                      " (Windows GUI)",
+               false;
     return true;
 }
 

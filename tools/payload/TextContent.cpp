@@ -88,7 +88,8 @@ public:
             if (byLength_[n].empty()) return "the English word list has no word of " + std::to_string(n) + " letters";
         if (phrases_.size() != src_.phrases.size()) return "a Chinese phrase has a character outside the glyph list";
         if (src_.glyphs.size() != static_cast<size_t>(kGlyphCount))
-            return "the glyph list holds " + std::to_string(src_.glyphs.size()) + " characters, expected " + std::to_string(kGlyphCount);
+            return "the glyph list holds " + std::to_string(src_.glyphs.size()) + " characters, expected " +
+                   std::to_string(kGlyphCount);
         return {};
     }
 

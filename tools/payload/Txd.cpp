@@ -36,7 +36,8 @@ bool ExpectChunk(Cursor& c, uint32_t type, size_t size, std::string& fact) {
     if (t != type) return fact = where + " has type " + Hex(t) + ", expected " + Hex(type), false;
     if (s != size)
         return fact = where + " has contents size " + std::to_string(s) + ", expected " + std::to_string(size), false;
-    if (v != kRwVersionStamp) return fact = where + " has version stamp " + Hex(v) + ", expected " + Hex(kRwVersionStamp), false;
+    if (v != kRwVersionStamp)
+        return fact = where + " has version stamp " + Hex(v) + ", expected " + Hex(kRwVersionStamp), false;
     return true;
 }
 
@@ -82,8 +83,11 @@ bool ReadTxd(const Bytes& file, int width, int height, std::vector<TxdTexture>& 
     if (!ExpectChunk(c, kRwStruct, 4, fact)) return false;
     uint16_t count = 0, device = 0;
     if (!c.U16(count) || !c.U16(device)) return fact = "dictionary struct is cut short", false;
-    if (count != kTxdTextureCount) return fact = "texture count is " + std::to_string(count) + ", expected " + std::to_string(kTxdTextureCount), false;
-    if (device != kTxdDeviceD3d9) return fact = "device id is " + std::to_string(device) + ", expected " + std::to_string(kTxdDeviceD3d9), false;
+    if (count != kTxdTextureCount)
+        return fact = "texture count is " + std::to_string(count) + ", expected " + std::to_string(kTxdTextureCount),
+               false;
+    if (device != kTxdDeviceD3d9)
+        return fact = "device id is " + std::to_string(device) + ", expected " + std::to_string(kTxdDeviceD3d9), false;
     for (int i = 0; i < kTxdTextureCount; ++i) {
         const std::string tex = "texture " + std::to_string(i + 1);
         if (!ExpectChunk(c, kRwTextureNative, L + kTxdNativeOverhead, fact)) return false;
@@ -101,8 +105,10 @@ bool ReadTxd(const Bytes& file, int width, int height, std::vector<TxdTexture>& 
             fact = tex + " " + field + " is " + is + ", expected " + expected;
             return false;
         };
-        if (platform != kTxdPlatformD3d9) return bad("platform id", std::to_string(platform), std::to_string(kTxdPlatformD3d9));
-        if (filter != kTxdFilterAddressing) return bad("filtering and addressing", Hex(filter), Hex(kTxdFilterAddressing));
+        if (platform != kTxdPlatformD3d9)
+            return bad("platform id", std::to_string(platform), std::to_string(kTxdPlatformD3d9));
+        if (filter != kTxdFilterAddressing)
+            return bad("filtering and addressing", Hex(filter), Hex(kTxdFilterAddressing));
         if (t.name != kTxdTextureNames[i])
             return bad("name", "\"" + Printable(t.name) + "\"", std::string("\"") + kTxdTextureNames[i] + "\"");
         if (!mask.empty()) return bad("mask name", "\"" + Printable(mask) + "\"", "empty");
@@ -112,7 +118,8 @@ bool ReadTxd(const Bytes& file, int width, int height, std::vector<TxdTexture>& 
         if (h != height) return bad("height", std::to_string(h), std::to_string(height));
         if (depth != kTxdDepth) return bad("depth", std::to_string(depth), std::to_string(kTxdDepth));
         if (mips != kTxdMipLevels) return bad("mip level count", std::to_string(mips), std::to_string(kTxdMipLevels));
-        if (type != kTxdRasterTexture) return bad("raster type", std::to_string(type), std::to_string(kTxdRasterTexture));
+        if (type != kTxdRasterTexture)
+            return bad("raster type", std::to_string(type), std::to_string(kTxdRasterTexture));
         if (flags != kTxdFlagsAlphaCompressed) return bad("flags", Hex(flags), Hex(kTxdFlagsAlphaCompressed));
         if (size != L) return bad("mip level size", std::to_string(size), std::to_string(L));
         const uint8_t* pixels = nullptr;
