@@ -4,9 +4,14 @@
 
 namespace vq {
 
-Status EnsureFolder(const wchar_t* relative) {
+namespace {
+constexpr wchar_t kUndoSuffix[] = L".vqundo";
+}  // namespace
+
+Status EnsureFolder(const wchar_t* relative, bool* madeIt) {
     const std::wstring path = GamePath(relative);
     Status made = MakeDirectory(path);
+    if (madeIt) *madeIt = bool(made);
     if (made || made.error != ERROR_ALREADY_EXISTS) return made;
     // Something of that name is there: fine if it is a folder.
     DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
@@ -20,8 +25,14 @@ Status RemoveIfPresent(const wchar_t* relative) {
     return removed;
 }
 
+std::wstring UndoPathFor(const std::wstring& path) { return path + kUndoSuffix; }
+
 void RemoveStaleTemporaries() {
-    for (const wchar_t* relative : paths::kWrittenFiles) RemoveFile(TemporaryPathFor(GamePath(relative)));
+    for (const wchar_t* relative : paths::kWrittenFiles) {
+        const std::wstring path = GamePath(relative);
+        RemoveFile(TemporaryPathFor(path));
+        if (const std::wstring undo = UndoPathFor(path); FileExists(undo)) MoveFileOver(undo, path);
+    }
 }
 
 Status WriteBlock(const wchar_t* relative, PayloadId id) {
