@@ -113,7 +113,7 @@ class Operation:
     failure_title: str
     done_title: str
     written: list
-    full_disk: tuple
+    full_disk: Optional[tuple]
     largest: Optional[str] = None
     website: bool = False
     # the notice of a run that finds the work done already (a second uninstall: nothing installed)
@@ -161,8 +161,8 @@ UNINSTALL = Operation(
     "uninstall", old=installed_over_old, changes=uninstalled_from_installed,
     press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
     failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
-    # Neither the game's own text (738 KB) nor its fonts (512 KB) fit; the text goes first.
-    full_disk=(256 * 1024, "text/american.gxt"), nothing_to_do_title="找不到相关文件")
+    # It only moves the kept copies back: a full disk is met by UNINSTALL_STOCK below.
+    full_disk=None, nothing_to_do_title="找不到相关文件")
 FONT_CHANGE = Operation(
     "font change", old=installed_over_old,
     changes=lambda: {"models/fonts.txd": block("FontsTxdLangmanYayuan")},
@@ -170,6 +170,16 @@ FONT_CHANGE = Operation(
     failure_title="字体更换失败", done_title="字体更换", written=["models/fonts.txd"],
     full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd")
 OPERATIONS = [INSTALL, UNINSTALL, FONT_CHANGE]
+# An uninstall in a folder whose install kept nothing (it held none of the player's files), so
+# that it writes the stock text and fonts.
+UNINSTALL_STOCK = Operation(
+    "uninstall writing the stock files", old=lambda: {rel: block(name) for rel, name in INSTALLED.items()},
+    changes=lambda: {"gta_cn.exe": None, "text/spanish.gxt": None,
+                     "text/american.gxt": block("StockAmericanGxt"), "models/fonts.txd": block("StockFontsTxd")},
+    press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
+    failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
+    # Neither the stock text (738 KB) nor the stock fonts (512 KB) fit; the text goes first.
+    full_disk=(256 * 1024, "text/american.gxt"), nothing_to_do_title="找不到相关文件")
 
 
 def ids(op):
@@ -289,7 +299,7 @@ def fill(folder: Path, leave: int):
         os.posix_fallocate(f.fileno(), 0, free - leave)
 
 
-@pytest.mark.parametrize("op", OPERATIONS, ids=ids)
+@pytest.mark.parametrize("op", [op for op in OPERATIONS + [UNINSTALL_STOCK] if op.full_disk], ids=ids)
 def test_a_full_disk(small_disk, run, op):
     game = GameFolder(small_disk / "game")
     op.seed(game)
@@ -305,6 +315,17 @@ def test_a_full_disk(small_disk, run, op):
     # the uninstall and the font change fail at their first write; the install puts back what it
     # did before: nothing has changed
     assert game.snapshot() == before
+
+
+def test_an_uninstall_that_moves_kept_copies_back_needs_no_room(small_disk, run):
+    game = GameFolder(small_disk / "game")
+    UNINSTALL.seed(game)
+    fill(small_disk, 64 * 1024)
+    inst = run(game)
+    inst.ready()
+    UNINSTALL.complete(inst)
+    for rel, data in UNINSTALL.new().items():
+        assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
 
 
 @pytest.mark.parametrize("op", OPERATIONS, ids=ids)
