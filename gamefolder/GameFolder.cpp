@@ -86,6 +86,11 @@ Status MakeDirectory(const std::wstring& path) {
     return Status::Ok();
 }
 
+Status RemoveFolder(const std::wstring& path) {
+    if (Faulted(L"RemoveDirectoryW", path) || !RemoveDirectoryW(SystemPath(path).c_str())) return Status::Last();
+    return Status::Ok();
+}
+
 std::wstring TemporaryPathFor(const std::wstring& path) { return path + kTemporarySuffix; }
 
 Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
@@ -138,6 +143,38 @@ bool FileEquals(const std::wstring& path, PayloadBlock block) {
          read != bytes.size()))
         return false;
     return std::equal(bytes.begin(), bytes.end(), block.bytes);
+}
+
+int MatchingBlock(const std::wstring& path, const PayloadBlock* blocks, size_t count) {
+    DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return -1;
+    UniqueHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) return -1;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size)) return -1;
+    // The blocks still in the running: those of the file's length whose bytes matched so far.
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < count; ++i)
+        if (blocks[i].length == size.QuadPart) candidates.push_back(i);
+    if (candidates.empty()) return -1;
+
+    constexpr DWORD kPiece = 1 << 20;
+    std::vector<unsigned char> piece(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, kPiece)));
+    for (LONGLONG done = 0; done < size.QuadPart;) {
+        DWORD want = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, kPiece)), read = 0;
+        if (!ReadFile(file.get(), piece.data(), want, &read, nullptr) || read != want) return -1;
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [&](size_t i) {
+                                            return !std::equal(piece.begin(), piece.begin() + want,
+                                                               blocks[i].bytes + done);
+                                        }),
+                         candidates.end());
+        if (candidates.empty()) return -1;
+        done += want;
+    }
+    return static_cast<int>(candidates.front());
 }
 
 Status RenameFile(const std::wstring& from, const std::wstring& to) {

@@ -29,6 +29,8 @@ int32_t FileSizeOf(const std::wstring& path);
 Status RemoveFile(const std::wstring& path);
 // Creates one folder (no intermediate folders).
 Status MakeDirectory(const std::wstring& path);
+// Removes one empty folder.
+Status RemoveFolder(const std::wstring& path);
 
 // The name of the temporary file that WriteFileBytes writes beside its target.
 std::wstring TemporaryPathFor(const std::wstring& path);
@@ -41,6 +43,10 @@ Status WriteFileBytes(const std::wstring& path, PayloadBlock block);
 
 // True when the file at path holds exactly the block's bytes.
 bool FileEquals(const std::wstring& path, PayloadBlock block);
+// The index of the first of the blocks whose bytes the file at path holds exactly, or -1 (also
+// when there is no such file or it cannot be read). The file is read once, in pieces, and only
+// as far as some block of its length still matches.
+int MatchingBlock(const std::wstring& path, const PayloadBlock* blocks, size_t count);
 
 // Renames a file to a name that must not exist yet.
 Status RenameFile(const std::wstring& from, const std::wstring& to);

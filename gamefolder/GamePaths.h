@@ -10,7 +10,10 @@ constexpr wchar_t kTextFolder[] = L"\\text";
 constexpr wchar_t kModelsFolder[] = L"\\models";
 constexpr wchar_t kAmericanGxt[] = L"\\text\\american.gxt";
 constexpr wchar_t kSpanishGxt[] = L"\\text\\spanish.gxt";
-constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";  // the game's own, kept by the install
+// The player's own files, kept by the install before it replaces them, for the uninstall to put back.
+constexpr wchar_t kAmericanKept[] = L"\\text\\american.gxt.orig";
+constexpr wchar_t kSpanishKept[] = L"\\text\\spanish.gxt.orig";
+constexpr wchar_t kFontsKept[] = L"\\models\\fonts.txd.orig";
 constexpr wchar_t kFontsTxd[] = L"\\models\\fonts.txd";
 
 // Every file the operations replace, and so every file that may have a temporary file beside it.

@@ -1,6 +1,8 @@
 #include "GamePaths.h"
+#include "InstallUndo.h"
 #include "Notice.h"
 #include "Operations.h"
+#include "RunningGame.h"
 #include "Steps.h"
 #include "Website.h"
 
@@ -17,16 +19,19 @@ constexpr int32_t kVersion10UpTo = 14386176;    // ... up to this are version 1.
 constexpr char kVersionTitle[] = "主程序检测";
 constexpr char kFailureTitle[] = "安装失败";
 
-// The game's own spanish.gxt is in no payload block: before the patch's copy replaces it, it is
-// kept once as spanish.gxt.orig. A file that already is the patch's copy, or a kept copy that is
-// there already, is left alone.
-Status KeepGameSpanishText() {
-    const std::wstring spanish = GamePath(kSpanishGxt);
-    const std::wstring kept = GamePath(kSpanishKept);
-    if (!FileExists(spanish) || FileExists(kept)) return Status::Ok();
-    if (FileEquals(spanish, LookupPayload(PayloadId::PatchSpanishGxt))) return Status::Ok();
-    return RenameFile(spanish, kept);
-}
+// The files the install writes, in order. The player's own text and font files (another mod's,
+// or the game's own spanish.gxt, which no block holds) are kept once as "<name>.orig" for the
+// uninstall; the stock files and the patch's own files are not, since the installer carries them.
+constexpr ReplacedFile kReplaced[] = {
+    {kLoader, PayloadId::LoaderExe, nullptr, {PayloadId::LoaderExe}, 1},
+    {kAmericanGxt, PayloadId::PatchAmericanGxt, kAmericanKept,
+     {PayloadId::StockAmericanGxt, PayloadId::PatchAmericanGxt}, 2},
+    {kSpanishGxt, PayloadId::PatchSpanishGxt, kSpanishKept, {PayloadId::PatchSpanishGxt}, 1},
+    {kFontsTxd, PayloadId::FontsTxdDefault, kFontsKept,
+     {PayloadId::StockFontsTxd, PayloadId::FontsTxdDefault, PayloadId::FontsTxdCompatibleSd,
+      PayloadId::FontsTxdLangmanYayuan, PayloadId::FontsTxdHuawenHupo, PayloadId::FontsTxdFangzhengZongyi},
+     6},
+};
 
 }  // namespace
 
@@ -45,19 +50,23 @@ void InstallPatch() {
         return;
     }
     ShowNotice("这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。", kVersionTitle);
+    if (StopWhileGameRuns()) return;
 
+    // Either every step is done, or the folder is put back as it was before the failure is shown.
     RemoveStaleTemporaries();
+    InstallUndo undo;
+    auto fail = [&](const char* action, const wchar_t* relative, Status s) {
+        std::wstring afterword = undo.PutBack();
+        ShowFailure(kFailureTitle, action, relative, s, afterword);
+    };
     Status s;
-    if (!(s = EnsureFolder(kTextFolder))) return ShowFailure(kFailureTitle, "无法创建文件夹", kTextFolder, s);
-    if (!(s = EnsureFolder(kModelsFolder))) return ShowFailure(kFailureTitle, "无法创建文件夹", kModelsFolder, s);
-    if (!(s = WriteBlock(kLoader, PayloadId::LoaderExe))) return ShowFailure(kFailureTitle, "无法写入", kLoader, s);
-    if (!(s = KeepGameSpanishText())) return ShowFailure(kFailureTitle, "无法保留原文件", kSpanishGxt, s);
-    if (!(s = WriteBlock(kAmericanGxt, PayloadId::PatchAmericanGxt)))
-        return ShowFailure(kFailureTitle, "无法写入", kAmericanGxt, s);
-    if (!(s = WriteBlock(kSpanishGxt, PayloadId::PatchSpanishGxt)))
-        return ShowFailure(kFailureTitle, "无法写入", kSpanishGxt, s);
-    if (!(s = WriteBlock(kFontsTxd, PayloadId::FontsTxdDefault)))
-        return ShowFailure(kFailureTitle, "无法写入", kFontsTxd, s);
+    if (!(s = undo.MakeFolder(kTextFolder))) return fail("无法创建文件夹", kTextFolder, s);
+    if (!(s = undo.MakeFolder(kModelsFolder))) return fail("无法创建文件夹", kModelsFolder, s);
+    for (const ReplacedFile& file : kReplaced) {
+        const char* action = nullptr;
+        if (!(s = undo.Replace(file, &action))) return fail(action, file.relative, s);
+    }
+    undo.Finish();
 
     ShowNotice("汉化安装成功完成!", "安装提示");
     OpenWebsite(kWebsiteAddress);

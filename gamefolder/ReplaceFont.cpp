@@ -3,6 +3,7 @@
 #include "GamePaths.h"
 #include "Notice.h"
 #include "Operations.h"
+#include "RunningGame.h"
 #include "Steps.h"
 
 namespace vq {
@@ -29,8 +30,10 @@ constexpr FontChoice kFonts[] = {
 }  // namespace
 
 // The new dictionary replaces the old one in one atomic move, so a write that fails leaves the
-// font the game had; the folder is never created here (that is the install's).
+// font the game had; the folder is never created here (that is the install's). The player's own
+// fonts, kept by the install as fonts.txd.orig, are left alone.
 void ReplaceFont(FontVariant variant) {
+    if (StopWhileGameRuns()) return;
     RemoveStaleTemporaries();
     for (const FontChoice& font : kFonts) {
         if (font.variant != variant) continue;

@@ -5,11 +5,16 @@
 
 namespace vq {
 
+namespace {
+constexpr wchar_t kUndoSuffix[] = L".vqundo";
+}  // namespace
+
 bool PatchInstalled() { return FileExists(GamePath(paths::kLoader)); }
 
-Status EnsureFolder(const wchar_t* relative) {
+Status EnsureFolder(const wchar_t* relative, bool* madeIt) {
     const std::wstring path = GamePath(relative);
     Status made = MakeDirectory(path);
+    if (madeIt) *madeIt = bool(made);
     if (made || made.error != ERROR_ALREADY_EXISTS) return made;
     // Something of that name is there: fine if it is a folder.
     DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
@@ -23,8 +28,14 @@ Status RemoveIfPresent(const wchar_t* relative) {
     return removed;
 }
 
+std::wstring UndoPathFor(const std::wstring& path) { return path + kUndoSuffix; }
+
 void RemoveStaleTemporaries() {
-    for (const wchar_t* relative : paths::kWrittenFiles) RemoveFile(TemporaryPathFor(GamePath(relative)));
+    for (const wchar_t* relative : paths::kWrittenFiles) {
+        const std::wstring path = GamePath(relative);
+        RemoveFile(TemporaryPathFor(path));
+        if (const std::wstring undo = UndoPathFor(path); FileExists(undo)) MoveFileOver(undo, path);
+    }
 }
 
 Status WriteBlock(const wchar_t* relative, PayloadId id) {

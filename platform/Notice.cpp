@@ -34,12 +34,21 @@ std::wstring SystemReason(DWORD error) {
     return reason;
 }
 
-void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status) {
+std::wstring ReasonWithCode(Status status) {
+    return SystemReason(status.error) + Widen("（错误代码 ") + std::to_wstring(status.error) + Widen("）");
+}
+
+void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status,
+                 const std::wstring& afterword) {
     // The relative path is shown without its leading backslash, as the user knows it.
     std::wstring name = relative[0] == L'\\' ? relative + 1 : relative;
-    std::wstring text = Widen(action) + L" " + name + Widen("。\n\n原因：") + SystemReason(status.error) +
-                        Widen("（错误代码 ") + std::to_wstring(status.error) + Widen("）");
+    std::wstring text = Widen(action) + L" " + name + Widen("。\n\n原因：") + ReasonWithCode(status);
+    if (!afterword.empty()) text += L"\n\n" + afterword;
     ShowNotice(text, Widen(title));
+}
+
+void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status) {
+    ShowFailure(title, action, relative, status, std::wstring());
 }
 
 }  // namespace vq

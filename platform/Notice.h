@@ -13,6 +13,11 @@ void ShowNotice(const std::wstring& text, const std::wstring& title);
 // A failure notice: what could not be done to which file (by its path relative to the game
 // folder), and the system's reason with its error number.
 void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status);
+// The same, followed by a paragraph of its own (what became of the changes made before).
+void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status,
+                 const std::wstring& afterword);
+// "<reason>（错误代码 <n>）": the system's reason for a failure with its error number.
+std::wstring ReasonWithCode(Status status);
 
 // The system's own wording for an error code, without a trailing line break.
 std::wstring SystemReason(DWORD error);

@@ -1,7 +1,8 @@
 """The operations in a folder that works against them: busy, undeletable and misplaced files, a
 full disk, a run killed in the middle of a write, two runs at once, and awkward folder names.
-Whatever happens, every file ends old or new and whole, a failure is reported with the file it
-concerns, and no temporary file is left behind."""
+Whatever happens, every file ends old or new and whole (a failed install puts the whole folder
+back as it was), a failure is reported with the file it concerns, and no temporary or undo file
+is left behind."""
 import os
 import subprocess
 from contextlib import contextmanager
@@ -17,6 +18,8 @@ from test_install import DONE, INSTALLED, V10, assert_installed, install
 
 FAILURE_TITLE = "安装失败"
 TEMPORARY = ".vqtmp"
+UNDO = ".vqundo"
+PUT_BACK = "已撤销本次安装所做的更改，游戏目录保持原样。"
 
 # What the folder holds before the install: the game's own files, distinct from every block.
 OLD = {
@@ -34,7 +37,8 @@ def old_game(game: GameFolder):
 
 
 def temporaries(root: Path):
-    return sorted(p.relative_to(root).as_posix() for p in root.rglob("*" + TEMPORARY))
+    """The temporary files and undo copies below the folder."""
+    return sorted(p.relative_to(root).as_posix() for suffix in (TEMPORARY, UNDO) for p in root.rglob("*" + suffix))
 
 
 def assert_old_or_new(game: GameFolder, op=None, temporaries_allowed=False):
@@ -74,17 +78,25 @@ def immutable(path: Path):
 TARGETS = ["gta_cn.exe", "text/american.gxt", "text/spanish.gxt", "models/fonts.txd"]
 
 
+# The files the install keeps as "<name>.orig" when they are the player's own.
+KEPT = ["text/american.gxt", "text/spanish.gxt", "models/fonts.txd"]
+
+
 def installed_over_old():
-    """The folder after an install over OLD: the game's own spanish.gxt kept aside."""
+    """The folder after an install over OLD: the player's own text and font files kept aside."""
     state = {rel: block(name) for rel, name in INSTALLED.items()}
-    state["text/spanish.gxt.orig"] = OLD["text/spanish.gxt"]
+    for rel in KEPT:
+        state[rel + ".orig"] = OLD[rel]
     return state
 
 
 def uninstalled_from_installed():
-    return {"gta_cn.exe": None, "text/spanish.gxt.orig": None,
-            "text/american.gxt": block("StockAmericanGxt"), "models/fonts.txd": block("StockFontsTxd"),
-            "text/spanish.gxt": OLD["text/spanish.gxt"]}
+    """... and after an uninstall of that: each kept copy back under its own name."""
+    state = {"gta_cn.exe": None}
+    for rel in KEPT:
+        state[rel] = OLD[rel]
+        state[rel + ".orig"] = None
+    return state
 
 
 @dataclass
@@ -101,11 +113,13 @@ class Operation:
     failure_title: str
     done_title: str
     written: list
-    full_disk: tuple
+    full_disk: Optional[tuple]
     largest: Optional[str] = None
     website: bool = False
     # the notice of a run that finds the work done already (a second uninstall: nothing installed)
     nothing_to_do_title: Optional[str] = None
+    # a failure puts the whole folder back as it was, and the notice says so (the install)
+    undoes: bool = False
 
     def start(self, inst):
         self.press(inst)
@@ -132,23 +146,23 @@ class Operation:
         assert n["title"] == self.failure_title, n
         assert f" {relative_windows_path}。" in n["text"], n
         assert "（错误代码 " in n["text"], n
+        if self.undoes:
+            assert n["text"].endswith("\n\n" + PUT_BACK), n
         inst.dismiss(n)
         inst.no_notice()
 
 
 INSTALL = Operation(
-    "install", old=lambda: dict(OLD),
-    changes=lambda: {**{rel: block(name) for rel, name in INSTALLED.items()},
-                     "text/spanish.gxt.orig": OLD["text/spanish.gxt"]},
+    "install", old=lambda: dict(OLD), changes=installed_over_old,
     press=lambda inst: inst.press("安装汉化"), confirm=lambda inst: inst.expect_notice(*V10),
     failure_title=FAILURE_TITLE, done_title=DONE[0], written=TARGETS,
-    full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd", website=True)
+    full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd", website=True, undoes=True)
 UNINSTALL = Operation(
     "uninstall", old=installed_over_old, changes=uninstalled_from_installed,
     press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
     failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
-    # Neither the game's own text (738 KB) nor its fonts (512 KB) fit; the text goes first.
-    full_disk=(256 * 1024, "text/american.gxt"), nothing_to_do_title="找不到相关文件")
+    # It only moves the kept copies back: a full disk is met by UNINSTALL_STOCK below.
+    full_disk=None, nothing_to_do_title="找不到相关文件")
 FONT_CHANGE = Operation(
     "font change", old=installed_over_old,
     changes=lambda: {"models/fonts.txd": block("FontsTxdLangmanYayuan")},
@@ -156,6 +170,16 @@ FONT_CHANGE = Operation(
     failure_title="字体更换失败", done_title="字体更换", written=["models/fonts.txd"],
     full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd")
 OPERATIONS = [INSTALL, UNINSTALL, FONT_CHANGE]
+# An uninstall in a folder whose install kept nothing (it held none of the player's files), so
+# that it writes the stock text and fonts.
+UNINSTALL_STOCK = Operation(
+    "uninstall writing the stock files", old=lambda: {rel: block(name) for rel, name in INSTALLED.items()},
+    changes=lambda: {"gta_cn.exe": None, "text/spanish.gxt": None,
+                     "text/american.gxt": block("StockAmericanGxt"), "models/fonts.txd": block("StockFontsTxd")},
+    press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
+    failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
+    # Neither the stock text (738 KB) nor the stock fonts (512 KB) fit; the text goes first.
+    full_disk=(256 * 1024, "text/american.gxt"), nothing_to_do_title="找不到相关文件")
 
 
 def ids(op):
@@ -166,6 +190,7 @@ def ids(op):
                          ids=lambda v: v.name if isinstance(v, Operation) else v)
 def test_a_target_held_open_by_another_program(game, run, driver, op, rel):
     op.seed(game)
+    before = game.snapshot()
     held = winpath(game / rel)
     inst = run(game)
     inst.ready()
@@ -174,6 +199,8 @@ def test_a_target_held_open_by_another_program(game, run, driver, op, rel):
         op.start(inst)
         op.expect_failure(inst, rel.replace("/", "\\"))
         assert (game / rel).read_bytes() == op.old()[rel]
+        if op.undoes:
+            assert game.snapshot() == before
     finally:
         driver("release", held)
     assert_old_or_new(game, op)
@@ -187,10 +214,12 @@ def test_a_target_held_open_by_another_program(game, run, driver, op, rel):
 @pytest.mark.parametrize("rel", TARGETS)
 def test_an_undeletable_target(game, run, rel):
     old_game(game)
+    before = game.snapshot()
     with immutable(game / rel):
         install_expecting_failure(game, run, rel.replace("/", "\\"))
         assert (game / rel).read_bytes() == OLD[rel]
     assert_old_or_new(game)
+    assert game.snapshot() == before
 
 
 def test_a_folder_where_a_file_should_be(game, run):
@@ -198,9 +227,11 @@ def test_a_folder_where_a_file_should_be(game, run):
     (game / "text/american.gxt").unlink()
     (game / "text/american.gxt").mkdir()
     (game / "text/american.gxt/inside").write_bytes(b"kept")
+    before = game.snapshot()
     install_expecting_failure(game, run, "text\\american.gxt")
     assert (game / "text/american.gxt/inside").read_bytes() == b"kept"
     assert temporaries(game.path) == []
+    assert game.snapshot() == before
 
 
 def test_a_file_where_the_text_folder_should_be(game, run):
@@ -268,7 +299,7 @@ def fill(folder: Path, leave: int):
         os.posix_fallocate(f.fileno(), 0, free - leave)
 
 
-@pytest.mark.parametrize("op", OPERATIONS, ids=ids)
+@pytest.mark.parametrize("op", [op for op in OPERATIONS + [UNINSTALL_STOCK] if op.full_disk], ids=ids)
 def test_a_full_disk(small_disk, run, op):
     game = GameFolder(small_disk / "game")
     op.seed(game)
@@ -281,9 +312,20 @@ def test_a_full_disk(small_disk, run, op):
     op.expect_failure(inst, failing.replace("/", "\\"))
     assert (game / failing).read_bytes() == op.old()[failing]
     assert_old_or_new(game, op)
-    if op is not INSTALL:
-        # it fails at its first write: nothing has changed
-        assert game.snapshot() == before
+    # the uninstall and the font change fail at their first write; the install puts back what it
+    # did before: nothing has changed
+    assert game.snapshot() == before
+
+
+def test_an_uninstall_that_moves_kept_copies_back_needs_no_room(small_disk, run):
+    game = GameFolder(small_disk / "game")
+    UNINSTALL.seed(game)
+    fill(small_disk, 64 * 1024)
+    inst = run(game)
+    inst.ready()
+    UNINSTALL.complete(inst)
+    for rel, data in UNINSTALL.new().items():
+        assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
 
 
 @pytest.mark.parametrize("op", OPERATIONS, ids=ids)
@@ -329,6 +371,10 @@ def test_a_second_uninstall_after_one_stopped_at_the_loader_keeps_the_games_span
     UNINSTALL.complete(inst)
     assert (game / "text/spanish.gxt").read_bytes() == OLD["text/spanish.gxt"]
     assert not (game / "gta_cn.exe").exists()
+    # the player's own text and fonts, put back by the first run, are not taken for the patch's
+    for rel in KEPT:
+        assert (game / rel).read_bytes() == OLD[rel], rel
+        assert not (game / (rel + ".orig")).exists(), rel
 
 
 @pytest.mark.parametrize("name", ["圣安地列斯", "산 안드레아스", "Grand 🎮 Theft", "Ελληνικά ñ"],

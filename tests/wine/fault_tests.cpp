@@ -1,8 +1,11 @@
 // Every operation on the game folder with each of its file calls made to fail in turn: the first
 // call, then the second, and so on until the operation runs through. After each failure every
-// file is as it was before or as the operation leaves it, whole; no temporary file is left; the
-// failure notice names the file that the failed call was working on, with the error; and running
-// the operation again without a fault finishes the job.
+// file is as it was before or as the operation leaves it, whole (after a failed install the whole
+// folder is exactly as before); no temporary or undo file is left; the failure notice names the
+// file that the failed call was working on, with the error; and running the operation again
+// without a fault finishes the job. For the install, a second call fails as well while it puts
+// the folder back: the notice then names each file that could not be put back and where its
+// previous bytes are, and those bytes are still in the folder.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -33,6 +36,7 @@ using State = std::map<std::wstring, Entry>;
 constexpr int32_t kGameExeSize = 14383616;  // a version 1.0 gta_sa.exe
 constexpr wchar_t kTemporarySuffix[] = L".vqtmp";
 constexpr wchar_t kKeptSuffix[] = L".orig";
+constexpr wchar_t kUndoSuffix[] = L".vqundo";
 
 std::string BytesOf(PayloadId id) {
     PayloadBlock b = LookupPayload(id);
@@ -107,10 +111,40 @@ State GameWithItsOwnFiles() {
     return s;
 }
 
-// The folder after an install over `before`.
+// The blocks the installer carries for each file it replaces: stock, then the patch's own.
+std::vector<PayloadId> CarriedFor(const std::wstring& rel) {
+    if (rel == L"gta_cn.exe") return {PayloadId::LoaderExe};
+    if (rel == L"text\\american.gxt") return {PayloadId::StockAmericanGxt, PayloadId::PatchAmericanGxt};
+    if (rel == L"text\\spanish.gxt") return {PayloadId::PatchSpanishGxt};
+    if (rel == L"models\\fonts.txd")
+        return {PayloadId::StockFontsTxd, PayloadId::FontsTxdDefault, PayloadId::FontsTxdCompatibleSd,
+                PayloadId::FontsTxdLangmanYayuan, PayloadId::FontsTxdHuawenHupo, PayloadId::FontsTxdFangzhengZongyi};
+    return {};
+}
+
+bool IsCarried(const std::wstring& rel, const std::string& bytes, size_t from = 0) {
+    const std::vector<PayloadId> carried = CarriedFor(rel);
+    for (size_t i = from; i < carried.size(); ++i)
+        if (BytesOf(carried[i]) == bytes) return true;
+    return false;
+}
+
+// The patch's own blocks for a file (the carried ones after the stock one).
+bool IsPatchs(const std::wstring& rel, const std::string& bytes) {
+    return IsCarried(rel, bytes, rel == L"text\\spanish.gxt" || rel == L"gta_cn.exe" ? 0 : 1);
+}
+
+constexpr const wchar_t* kKeptFiles[] = {L"text\\american.gxt", L"text\\spanish.gxt", L"models\\fonts.txd"};
+
+// The folder after an install over `before`: the player's own text and font files (none of the
+// installer's blocks) are kept once as "<name>.orig".
 State Installed(State s) {
     s[L"text"] = s[L"models"] = std::nullopt;
-    if (s.count(L"text\\spanish.gxt")) s[L"text\\spanish.gxt.orig"] = s[L"text\\spanish.gxt"];
+    for (const wchar_t* rel : kKeptFiles) {
+        auto it = s.find(rel);
+        const std::wstring kept = std::wstring(rel) + kKeptSuffix;
+        if (it != s.end() && it->second && !IsCarried(rel, *it->second) && !s.count(kept)) s[kept] = it->second;
+    }
     s[L"gta_cn.exe"] = BytesOf(PayloadId::LoaderExe);
     s[L"text\\american.gxt"] = BytesOf(PayloadId::PatchAmericanGxt);
     s[L"text\\spanish.gxt"] = BytesOf(PayloadId::PatchSpanishGxt);
@@ -118,14 +152,31 @@ State Installed(State s) {
     return s;
 }
 
-// The folder after an uninstall of `installed`.
+// The folder after an uninstall of `installed`: each kept copy back under its own name; without
+// one, the stock block over the patch's file, and the patch's spanish.gxt removed.
 State Uninstalled(State s) {
     s.erase(L"gta_cn.exe");
-    s.erase(L"text\\spanish.gxt");
-    if (s.count(L"text\\spanish.gxt.orig")) {
-        s[L"text\\spanish.gxt"] = s[L"text\\spanish.gxt.orig"];
-        s.erase(L"text\\spanish.gxt.orig");
+    const std::pair<const wchar_t*, std::optional<PayloadId>> files[] = {
+        {L"text\\american.gxt", PayloadId::StockAmericanGxt},
+        {L"models\\fonts.txd", PayloadId::StockFontsTxd},
+        {L"text\\spanish.gxt", std::nullopt}};
+    for (const auto& [rel, stock] : files) {
+        const std::wstring kept = std::wstring(rel) + kKeptSuffix;
+        if (s.count(kept)) {
+            s[rel] = s[kept];
+            s.erase(kept);
+        } else if (!s.count(rel) || (s[rel] && IsPatchs(rel, *s[rel]))) {
+            if (stock) s[rel] = BytesOf(*stock);
+            else s.erase(rel);
+        }
     }
+    return s;
+}
+
+// The game's own text and font files as the installer carries them, and no spanish.gxt.
+State GameWithStockFiles() {
+    State s = GameOnly();
+    s[L"text"] = s[L"models"] = std::nullopt;
     s[L"text\\american.gxt"] = BytesOf(PayloadId::StockAmericanGxt);
     s[L"models\\fonts.txd"] = BytesOf(PayloadId::StockFontsTxd);
     return s;
@@ -140,13 +191,21 @@ State WithFont(State s, PayloadId font) {
 
 struct Fault {
     int failAt = 0;  // the number of the call that fails; 0 for none
+    int alsoAt = 0;  // the number of a second call that fails; 0 for none
     DWORD error = ERROR_SUCCESS;
     int calls = 0;   // calls asked about so far
     std::wstring call, path;  // the call that was made to fail
+    std::wstring secondCall, secondPath;  // the second call that was made to fail
 } g_fault;
 
 DWORD FailTheChosenCall(const wchar_t* call, const std::wstring& path) {
-    if (++g_fault.calls != g_fault.failAt) return ERROR_SUCCESS;
+    ++g_fault.calls;
+    if (g_fault.calls == g_fault.alsoAt) {
+        g_fault.secondCall = call;
+        g_fault.secondPath = path;
+        return g_fault.error;
+    }
+    if (g_fault.calls != g_fault.failAt) return ERROR_SUCCESS;
     g_fault.call = call;
     g_fault.path = path;
     return g_fault.error;
@@ -168,17 +227,28 @@ struct Operation {
     void (*run)();
     const char* failureTitle;
     const char* doneTitle;
+    bool undoes = false;  // a failure puts the whole folder back as it was (the install)
 };
 
+State ReinstallAfterAFontChange() {
+    return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdLangmanYayuan);
+}
+
 const Operation kOperations[] = {
-    {"install over the game's own files", GameWithItsOwnFiles, [] { return Installed(GameWithItsOwnFiles()); },
-     InstallPatch, "安装失败", "安装提示"},
+    {"install over the player's own files", GameWithItsOwnFiles, [] { return Installed(GameWithItsOwnFiles()); },
+     InstallPatch, "安装失败", "安装提示", true},
     {"install into a folder with the game alone", GameOnly, [] { return Installed(GameOnly()); }, InstallPatch,
-     "安装失败", "安装提示"},
-    {"uninstall, putting back the game's own spanish.gxt", [] { return Installed(GameWithItsOwnFiles()); },
+     "安装失败", "安装提示", true},
+    {"install over the stock files", GameWithStockFiles, [] { return Installed(GameWithStockFiles()); },
+     InstallPatch, "安装失败", "安装提示", true},
+    {"install again after a font change", ReinstallAfterAFontChange,
+     [] { return Installed(ReinstallAfterAFontChange()); }, InstallPatch, "安装失败", "安装提示", true},
+    {"uninstall, putting back the player's own files", [] { return Installed(GameWithItsOwnFiles()); },
      [] { return Uninstalled(Installed(GameWithItsOwnFiles())); }, UninstallPatch, "卸载失败", "卸载提示"},
     {"uninstall, removing spanish.gxt", [] { return Installed(GameOnly()); },
      [] { return Uninstalled(Installed(GameOnly())); }, UninstallPatch, "卸载失败", "卸载提示"},
+    {"uninstall, writing the stock files", [] { return Installed(GameWithStockFiles()); },
+     [] { return Uninstalled(Installed(GameWithStockFiles())); }, UninstallPatch, "卸载失败", "卸载提示"},
     {"font change to a 16 MB variant", [] { return Installed(GameWithItsOwnFiles()); },
      [] { return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdLangmanYayuan); },
      [] { ReplaceFont(FontVariant::LangmanYayuan); }, "字体更换失败", "字体更换"},
@@ -222,6 +292,7 @@ void ExpectEachEntryBeforeOrAfter(const State& now, const State& before, const S
         for (const auto& entry : *s) names[entry.first] = true;
     for (const auto& [rel, _] : names) {
         EXPECT_FALSE(EndsWith(rel, kTemporarySuffix)) << "left behind: " << Narrow(rel);
+        EXPECT_FALSE(EndsWith(rel, kUndoSuffix)) << "left behind: " << Narrow(rel);
         auto is = [&](const State& s) {
             auto a = now.find(rel), b = s.find(rel);
             return (a == now.end()) == (b == s.end()) && (a == now.end() || a->second == b->second);
@@ -238,7 +309,7 @@ void ExpectEachEntryBeforeOrAfter(const State& now, const State& before, const S
 // stands for the file itself.
 std::wstring GameFileOf(const std::wstring& path, const std::wstring& root) {
     std::wstring rel = path.substr(root.size() + 1);
-    for (const wchar_t* suffix : {kTemporarySuffix, kKeptSuffix})
+    for (const wchar_t* suffix : {kTemporarySuffix, kKeptSuffix, kUndoSuffix})
         if (EndsWith(rel, suffix)) rel.resize(rel.size() - wcslen(suffix));
     return rel;
 }
@@ -308,6 +379,21 @@ TEST_P(EachCallFailing, LosesNothingReportsTheFileAndCanBeRunAgain) {
                 // Clearing what a killed run left is best effort: the operation goes on.
                 EXPECT_EQ(last.title, doneTitle) << Narrow(last.text);
                 EXPECT_TRUE(now == after);
+            } else if (g_fault.call == L"DeleteFileW" && EndsWith(g_fault.path, kUndoSuffix)) {
+                // The install has finished and cannot remove an undo copy: the copy stays, holding
+                // the file's previous bytes, until the next run puts it back.
+                EXPECT_EQ(last.title, doneTitle) << Narrow(last.text);
+                const std::wstring undo = g_fault.path.substr(root_.size() + 1);
+                const std::wstring file = GameFileOf(g_fault.path, root_);
+                State expected = after;
+                expected[undo] = before.at(file);
+                EXPECT_TRUE(now == expected);
+                g_fault = Fault{};
+                g_notices.clear();
+                op.run();
+                ASSERT_FALSE(g_notices.empty());
+                EXPECT_EQ(g_notices.back().title, doneTitle) << Narrow(g_notices.back().text);
+                EXPECT_TRUE(Snapshot(root_) == after) << "the next run did not finish the job";
             } else {
                 ++reported;
                 EXPECT_EQ(last.title, failureTitle) << Narrow(last.text);
@@ -318,6 +404,11 @@ TEST_P(EachCallFailing, LosesNothingReportsTheFileAndCanBeRunAgain) {
                           std::wstring::npos)
                     << Narrow(last.text);
                 ExpectEachEntryBeforeOrAfter(now, before, after);
+                if (op.undoes) {
+                    EXPECT_TRUE(now == before) << "the failed install did not put the folder back as it was";
+                    EXPECT_TRUE(EndsWith(last.text, Widen("\n\n已撤销本次安装所做的更改，游戏目录保持原样。")))
+                        << Narrow(last.text);
+                }
                 for (const Notice& notice : g_notices) EXPECT_NE(notice.title, doneTitle);
 
                 // Run again on what the failure left: it finishes the job.
@@ -335,7 +426,115 @@ TEST_P(EachCallFailing, LosesNothingReportsTheFileAndCanBeRunAgain) {
                 op.name, calls, tried, reported);
 }
 
+// Whether the notice lists a file of the game folder among those that could not be put back.
+bool ListsUnrestored(const std::wstring& text, const std::wstring& file) {
+    return text.find(L"\n" + file + Widen("：")) != std::wstring::npos;
+}
+
+// Every call of the install made to fail in turn, and then each call after it (those by which
+// the install puts the folder back) made to fail as well.
+class InstallFailingTwice : public EachCallFailing {};
+
+TEST_P(InstallFailingTwice, ASecondFailureWhilePuttingBackLosesNothingAndIsReported) {
+    const Operation& op = GetParam();
+    const State before = op.before(), after = op.after();
+    const std::wstring failureTitle = Widen(op.failureTitle), doneTitle = Widen(op.doneTitle);
+    const DWORD error = ERROR_ACCESS_DENIED;
+
+    Run(op, before, 0, ERROR_SUCCESS);
+    const int calls = g_fault.calls;
+    int pairs = 0, unrestoredSeen = 0;
+    for (int n = 1; n <= calls; ++n) {
+        Run(op, before, n, error);
+        if (g_notices.empty() || g_notices.back().title != failureTitle) continue;  // best-effort call
+        const int callsWithOneFailure = g_fault.calls;
+        for (int m = n + 1; m <= callsWithOneFailure; ++m) {
+            Lay(root_, before);
+            g_fault = Fault{};
+            g_fault.failAt = n;
+            g_fault.alsoAt = m;
+            g_fault.error = error;
+            g_notices.clear();
+            op.run();
+            if (g_fault.secondCall.empty()) continue;
+            ++pairs;
+            const State now = Snapshot(root_);
+            const std::string where = std::string(op.name) + ": call " + std::to_string(n) + " (" +
+                                      Narrow(g_fault.call) + " on " + Narrow(g_fault.path) + ") and call " +
+                                      std::to_string(m) + " (" + Narrow(g_fault.secondCall) + " on " +
+                                      Narrow(g_fault.secondPath) + ")";
+            SCOPED_TRACE(where);
+            ASSERT_FALSE(g_notices.empty());
+            for (const Notice& notice : g_notices) EXPECT_NE(notice.title, doneTitle);
+            const std::wstring& text = g_notices.back().text;
+            EXPECT_EQ(g_notices.back().title, failureTitle);
+            EXPECT_NE(text.find(L" " + GameFileOf(g_fault.path, root_) + Widen("。")), std::wstring::npos)
+                << Narrow(text);
+
+            // Every entry that is not as before is listed as not put back.
+            std::map<std::wstring, bool> names;
+            for (const State* s : {&now, &before})
+                for (const auto& entry : *s) names[entry.first] = true;
+            bool changed = false;
+            for (const auto& [rel, _] : names) {
+                if (EndsWith(rel, kTemporarySuffix)) continue;  // a temporary file holds nobody's bytes
+                auto a = now.find(rel), b = before.find(rel);
+                if ((a == now.end()) == (b == before.end()) && (a == now.end() || a->second == b->second)) continue;
+                changed = true;
+                const std::wstring file = GameFileOf(root_ + L"\\" + rel, root_);
+                EXPECT_TRUE(ListsUnrestored(text, file)) << Narrow(rel) << " changed, not listed: " << Narrow(text);
+            }
+            // The previous bytes of every file are still in the folder: in place, or under the
+            // name the notice gives; or they are a block the installer carries, and the notice
+            // lists the file.
+            for (const auto& [rel, entry] : before) {
+                if (!entry || rel == L"gta_sa.exe") continue;
+                auto in = now.find(rel);
+                if (in != now.end() && in->second == entry) continue;
+                EXPECT_TRUE(ListsUnrestored(text, rel)) << Narrow(rel) << " not listed: " << Narrow(text);
+                bool kept = false;
+                for (const wchar_t* suffix : {kKeptSuffix, kUndoSuffix}) {
+                    auto saved = now.find(rel + suffix);
+                    if (saved != now.end() && saved->second == entry &&
+                        text.find(Widen("保存在 ") + rel + suffix) != std::wstring::npos)
+                        kept = true;
+                }
+                EXPECT_TRUE(kept || IsCarried(rel, *entry))
+                    << "the previous bytes of " << Narrow(rel) << " are lost: " << Narrow(text);
+            }
+            if (changed) {
+                ++unrestoredSeen;
+                EXPECT_EQ(text.find(Widen("已撤销本次安装所做的更改")), std::wstring::npos) << Narrow(text);
+            } else {
+                EXPECT_TRUE(EndsWith(text, Widen("已撤销本次安装所做的更改，游戏目录保持原样。"))) << Narrow(text);
+            }
+
+            // What is left is cleared by the next install, which finishes the job.
+            g_fault = Fault{};
+            g_notices.clear();
+            op.run();
+            ASSERT_FALSE(g_notices.empty());
+            EXPECT_EQ(g_notices.back().title, doneTitle) << Narrow(g_notices.back().text);
+            EXPECT_TRUE(Snapshot(root_) == after) << "the next install did not finish the job";
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(pairs, 0);
+    std::printf("[ figures  ] %s: %d pairs of failing calls, %d left something not put back, all of it reported\n",
+                op.name, pairs, unrestoredSeen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, EachCallFailing, ::testing::ValuesIn(kOperations),
+                         [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
+
+std::vector<Operation> Installs() {
+    std::vector<Operation> installs;
+    for (const Operation& op : kOperations)
+        if (op.undoes) installs.push_back(op);
+    return installs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Installs, InstallFailingTwice, ::testing::ValuesIn(Installs()),
                          [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
 
 }  // namespace

@@ -155,5 +155,44 @@ TEST(FileEquals, ComparesSizeAndBytes) {
     EXPECT_FALSE(FileEquals(dir / L"missing.bin", BlockOf(block)));
 }
 
+// Which of several blocks a file holds: the blocks span more than one piece of the reading, and
+// differ from one another only in their last byte, or in their length.
+TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
+    constexpr size_t kLong = (1u << 20) * 2 + 333;
+    const std::vector<unsigned char> a = Bytes(kLong, 5);
+    std::vector<unsigned char> b = a;
+    b.back() ^= 0xFF;
+    const std::vector<unsigned char> shorter(a.begin(), a.end() - 1);
+    const PayloadBlock blocks[] = {BlockOf(a), BlockOf(b), BlockOf(shorter)};
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> file;
+        int expected;
+    };
+    std::vector<unsigned char> middle = a;
+    middle[kLong / 2] ^= 1;
+    std::vector<unsigned char> longer = a;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"the first block", a, 0},
+        {"the second, which differs from the first in its last byte", b, 1},
+        {"the third, one byte shorter", shorter, 2},
+        {"a byte in the middle changed", middle, -1},
+        {"one byte longer", longer, -1},
+        {"empty", {}, -1},
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(dir / L"file.bin", c.file);
+        EXPECT_EQ(MatchingBlock(dir / L"file.bin", blocks, 3), c.expected);
+    }
+    EXPECT_EQ(MatchingBlock(dir / L"missing.bin", blocks, 3), -1);
+    CreateDirectoryW((dir / L"folder").c_str(), nullptr);
+    EXPECT_EQ(MatchingBlock(dir / L"folder", blocks, 3), -1);
+    WriteRaw(dir / L"file.bin", a);
+    EXPECT_EQ(MatchingBlock(dir / L"file.bin", blocks, 0), -1);
+}
+
 }  // namespace
 }  // namespace vq

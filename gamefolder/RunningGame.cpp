@@ -1,0 +1,87 @@
+#include "RunningGame.h"
+
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <string>
+
+#include "GameFolder.h"
+#include "GamePaths.h"
+#include "Handles.h"
+#include "Notice.h"
+
+namespace vq {
+namespace {
+
+std::wstring Upper(std::wstring s) {
+    if (!s.empty()) CharUpperBuffW(s.data(), static_cast<DWORD>(s.size()));
+    return s;
+}
+
+// A path as the system reports it for a process, without the prefix of the long form.
+std::wstring Plain(std::wstring path) {
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
+    if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
+    return path;
+}
+
+using QueryImageName = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
+
+// The full path of a process's executable, or empty when it cannot be had (a process of another
+// user, one that has just ended). The system asked first has the call that gives paths of any
+// length; an older one gives the module list's first entry.
+std::wstring ImagePathOf(DWORD pid) {
+    static const auto query = reinterpret_cast<QueryImageName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
+    if (query) {
+        constexpr DWORD kQueryLimitedInformation = 0x1000;
+        UniqueHandle process(OpenProcess(kQueryLimitedInformation, FALSE, pid));
+        if (process.valid()) {
+            std::wstring path(32768, L'\0');
+            DWORD size = static_cast<DWORD>(path.size());
+            if (query(process.get(), 0, path.data(), &size)) {
+                path.resize(size);
+                return Plain(path);
+            }
+        }
+    }
+    UniqueHandle modules(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
+    if (!modules.valid()) return {};
+    MODULEENTRY32W module = {};
+    module.dwSize = sizeof module;
+    if (!Module32FirstW(modules.get(), &module)) return {};
+    return Plain(module.szExePath);
+}
+
+}  // namespace
+
+bool GameIsRunning() {
+    constexpr const wchar_t* kPrograms[] = {paths::kGameExe, paths::kLoader};
+    std::wstring names[2], images[2];
+    for (size_t i = 0; i < 2; ++i) {
+        names[i] = Upper(kPrograms[i] + 1);
+        images[i] = Upper(Plain(GamePath(kPrograms[i])));
+    }
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        // Only a program of one of the two names can have been started from either path.
+        std::wstring name = Upper(entry.szExeFile);
+        if (size_t slash = name.find_last_of(L'\\'); slash != std::wstring::npos) name.erase(0, slash + 1);
+        if (name != names[0] && name != names[1]) continue;
+        const std::wstring image = Upper(ImagePathOf(entry.th32ProcessID));
+        if (image == images[0] || image == images[1]) return true;
+    }
+    return false;
+}
+
+bool StopWhileGameRuns() {
+    if (!GameIsRunning()) return false;
+    ShowNotice("检测到游戏正在运行，请先退出游戏，再进行此操作。", "游戏正在运行");
+    return true;
+}
+
+}  // namespace vq
