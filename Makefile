@@ -6,7 +6,7 @@ BUILD := $(CURDIR)/build
 JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
-.PHONY: all setup build host win run test bench screenshots fuzz reproducible-check clean
+.PHONY: all setup build host win run test test-xp bench screenshots fuzz reproducible-check release clean
 
 all: build
 
@@ -17,10 +17,16 @@ host: setup
 	@cmake -S . -B $(BUILD)/host -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD)/host -j $(JOBS)
 
+# Two cross builds: the shipped installer and loader with the win32-thread-model compiler into
+# build/ship (the installer lands in build/dist), the test programs with the POSIX one in build/win.
 win: host
-	@cmake -S . -B $(BUILD)/win -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+	@cmake -S . -B $(BUILD)/ship -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DVQ_MINGW_THREADS=win32 \
 	  -DHOST_TOOLS_DIR=$(BUILD)/host/tools -DVQ_DIST_DIR=$(BUILD)/dist >/dev/null
+	@cmake --build $(BUILD)/ship -j $(JOBS) -- --no-print-directory
+	@cmake -S . -B $(BUILD)/win -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DVQ_MINGW_THREADS=posix \
+	  -DVQ_TEST_BUILD=ON -DHOST_TOOLS_DIR=$(BUILD)/host/tools >/dev/null
 	@cmake --build $(BUILD)/win -j $(JOBS) -- --no-print-directory
 
 build: win
@@ -33,6 +39,16 @@ test: build
 
 screenshots: build
 	@bash scripts/screenshots.sh
+
+# The install, uninstall and font tests once more with Wine's version set to Windows XP, in a
+# prefix of its own (build/wineprefix-winxp).
+test-xp: build
+	@VQ_WINVER=$${VQ_WINVER:-winxp} bash scripts/test.sh --xp
+
+# build/release/: the executable (signed when VQ_SIGN_PFX and VQ_SIGN_PASSWORD_FILE are set, time
+# stamped when VQ_SIGN_TIMESTAMP_URL is too), a deterministic zip of it and SHA256SUMS.
+release: build
+	@python3 scripts/release.py $(BUILD)/dist/VelquarinSetup.exe $(BUILD)/release
 
 bench: build
 	@bash scripts/bench.sh

@@ -2,21 +2,29 @@
 #   vq_wine_env      exports WINEPREFIX and friends and makes the prefix when it is missing
 #   vq_start_x       starts a private Xvfb on a free display (ended by vq_stop_all)
 #   vq_stop_all      ends the X server and the prefix's wineserver
+# VQ_WINVER (e.g. winxp, win7, win10) gives a prefix of its own, build/wineprefix-$VQ_WINVER, whose
+# Windows version Wine reports is set to it (as winecfg sets it); unset: build/wineprefix, Wine's
+# default version.
 VQ_ROOT=${VQ_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 VQ_BUILD=${VQ_BUILD:-$VQ_ROOT/build}
 VQ_PREFIX_VERSION=4
 VQ_XVFB_PID=
 
 vq_wine_env() {
-  export WINEPREFIX=${WINEPREFIX:-$VQ_BUILD/wineprefix}
+  export WINEPREFIX=${WINEPREFIX:-$VQ_BUILD/wineprefix${VQ_WINVER:+-$VQ_WINVER}}
   export WINEARCH=win32
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
   export LANG=${LANG:-C.UTF-8}
-  if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$VQ_PREFIX_VERSION" ] || ! vq_prefix_whole; then
+  if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$(vq_prefix_mark)" ] || ! vq_prefix_whole; then
     vq_make_prefix
   fi
   vq_wine_fonts
+}
+
+# What .vq-prefix holds for a prefix made by this script: its version, and the Windows version.
+vq_prefix_mark() {
+  echo "$VQ_PREFIX_VERSION${VQ_WINVER:+ $VQ_WINVER}"
 }
 
 # A test takes the shell's automation class away for a while and puts it back; a run ended in
@@ -67,9 +75,12 @@ text = '''Windows Registry Editor Version 5.00
 open(sys.argv[1], 'w', encoding='utf-16').write(text.replace('\n', '\r\n'))
 PY
   wine regedit /S "$reg" >/dev/null 2>&1
+  if [ -n "${VQ_WINVER:-}" ]; then
+    wine reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d "$VQ_WINVER" /f >/dev/null 2>&1
+  fi
   wineserver -w
   rm -f "$reg"
-  echo "$VQ_PREFIX_VERSION" > "$WINEPREFIX/.vq-prefix"
+  vq_prefix_mark > "$WINEPREFIX/.vq-prefix"
 }
 
 vq_start_x() {
