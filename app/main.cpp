@@ -1,4 +1,4 @@
-// Program entry: start-up, the main message loop and the end of the program.
+// Program entry and start-up; the windows and their message loops are in windows/.
 #include <windows.h>
 
 #include <ole2.h>
@@ -30,7 +30,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     vq::InitRunDirectory();
     SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());
 
-    HWND main = vq::RegisterWindowClasses(instance) ? vq::CreateMainWindow() : nullptr;
+    HWND main = vq::RegisterWindowClasses(instance) && vq::CreateModalOwner(instance) ? vq::CreateMainWindow()
+                                                                                       : nullptr;
     if (!main) {
         MessageBoxW(nullptr, vq::Widen("无法创建主窗口，程序将退出。").c_str(), L"VelquarinDUVA6 - Quenmarro",
                     MB_OK | MB_ICONERROR);
@@ -38,14 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return 1;
     }
 
-    vq::ArmEndOfProgram();
-    int exitCode = 0;
-    if (vq::LiveWindowCount() > 0) {
-        MSG msg;
-        BOOL got;
-        while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) vq::HandleMessage(msg);
-        if (got == 0) exitCode = static_cast<int>(msg.wParam);
-    }
+    const int exitCode = vq::RunProgramLoop();
     OleUninitialize();
     return exitCode;
 }

@@ -39,11 +39,6 @@ void seams::SetFileFault(FileFault fault) { g_fault = fault; }
 void seams::SetRunDirectory(const std::wstring& folder) { g_runDirectory = folder; }
 #endif
 
-Status Status::Last() {
-    DWORD e = GetLastError();
-    return {e != ERROR_SUCCESS ? e : ERROR_GEN_FAILURE};
-}
-
 void InitRunDirectory() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {

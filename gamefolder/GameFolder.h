@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Status.h"
 #include "payload/PayloadStore.h"
 
 namespace vq {
-
-// The outcome of a file step: success, or the system's error code.
-struct Status {
-    DWORD error = ERROR_SUCCESS;
-    explicit operator bool() const { return error == ERROR_SUCCESS; }
-    static Status Ok() { return {}; }
-    // The calling thread's last error; never success, so a failure is never taken for one.
-    static Status Last();
-};
 
 // Takes the folder of the running executable; called once at start-up. The path is asked for
 // with a buffer that grows until it fits, so a long path is never cut into another folder.

@@ -3,6 +3,9 @@
 
 namespace vq {
 
+// True when the patch is installed: its loader is in the game folder, the one sign of it.
+bool PatchInstalled();
+
 // Tells the game's version by the size of gta_sa.exe and, for version 1.0, writes the loader,
 // the two text files and the default font textures; then opens the group's website.
 void InstallPatch();

@@ -1,8 +1,11 @@
 #include "Steps.h"
 
 #include "GamePaths.h"
+#include "Operations.h"
 
 namespace vq {
+
+bool PatchInstalled() { return FileExists(GamePath(paths::kLoader)); }
 
 Status EnsureFolder(const wchar_t* relative) {
     const std::wstring path = GamePath(relative);

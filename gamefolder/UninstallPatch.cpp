@@ -29,7 +29,7 @@ Status PutBackGameSpanishText() {
 // The loader is the one sign of an installed patch, so it goes last: an uninstall that stops
 // part-way leaves the patch counted as installed and can simply be run again.
 void UninstallPatch() {
-    if (!FileExists(GamePath(kLoader))) {
+    if (!PatchInstalled()) {
         ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
         return;
     }

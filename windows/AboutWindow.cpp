@@ -27,39 +27,56 @@ constexpr Joined<A, B> Join(const char (&a)[A], const char (&b)[B]) {
 // The website line shows the very address that a press on it opens.
 constexpr auto kWebsiteLine = Join("Quenmarro官网：", kWebsiteAddress);
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kAzure = RGB(0, 136, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+enum class Control {
+    Credit5, Credit4, Credit3, Credit2, Credit1, Support, Art, Back, Site, Secretary, Leader, Planning, Website,
+    Heading
+};
 
 // The first row lies on top: the website line lies above the heading's box, so a press on the
 // line reaches it.
 constexpr ControlSpec kLayout[] = {
-    Label("翻译5", "运行环境:Windows XP\\Vista\\7\\8", 8, 230, 600, 20, 14, FW_BOLD, kRed),
-    Label("翻译4", "排版及测试人员:Tiberly", 8, 200, 600, 20, 14, FW_BOLD, kAzure),
-    Label("翻译3", "Larch|Poppet", 8, 170, 600, 20, 14, FW_BOLD, kAzure),
-    Label("翻译2", "Dunlin|Okra|青砖|Marl|Tansy|Fennick|Rook|Wisp|小满|Cobble", 8, 140, 600, 20, 14, FW_BOLD,
+    Label(Control::Credit5, "翻译5", "运行环境:Windows XP\\Vista\\7\\8", 8, 230, 600, 20, 14, FW_BOLD, kRed),
+    Label(Control::Credit4, "翻译4", "排版及测试人员:Tiberly", 8, 200, 600, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Credit3, "翻译3", "Larch|Poppet", 8, 170, 600, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Credit2, "翻译2", "Dunlin|Okra|青砖|Marl|Tansy|Fennick|Rook|Wisp|小满|Cobble", 8, 140, 600, 20, 14, FW_BOLD,
           kAzure),
-    Label("翻译1", "翻译及润色人员:Quill|Sorrel|木鱼|Vetch|Brisk|Lumo|Ashby", 8, 110, 600, 20, 14, FW_BOLD, kAzure),
-    Label("客服", "忠实拥护者|客服:Pellam", 256, 80, 168, 20, 14, FW_BOLD, kAzure),
-    Label("美工", "汉化组美工:Nimbo|阿橘", 8, 80, 240, 20, 14, FW_BOLD, kAzure),
-    Button("返回", "返回", 552, 272, 56, 32, 14),
-    Label("建站", "汉化组建站|技术:Kelpie", 472, 50, 248, 20, 14, FW_BOLD, kAzure),
-    Label("秘书", "汉化组秘书|协助:小柚", 312, 50, 248, 20, 14, FW_BOLD, kAzure),
-    Label("组长", "汉化组组长|技术:Tarrow", 128, 50, 176, 20, 14, FW_BOLD, kAzure),
-    Label("策划", "策划:Moxi", 8, 50, 120, 20, 14, FW_BOLD, kAzure),
-    Label("网站", kWebsiteLine.text, 160, 24, 584, 15, 12, FW_BOLD, kBlue),
-    Label("标题", "Quenmarro出品：VelquarinDuva6(12-31)", 64, -16, 504, 56, 12, FW_BOLD, kBlack),
+    Label(Control::Credit1, "翻译1", "翻译及润色人员:Quill|Sorrel|木鱼|Vetch|Brisk|Lumo|Ashby", 8, 110, 600, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Support, "客服", "忠实拥护者|客服:Pellam", 256, 80, 168, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Art, "美工", "汉化组美工:Nimbo|阿橘", 8, 80, 240, 20, 14, FW_BOLD, kAzure),
+    Button(Control::Back, "返回", "返回", 552, 272, 56, 32, 14),
+    Label(Control::Site, "建站", "汉化组建站|技术:Kelpie", 472, 50, 248, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Secretary, "秘书", "汉化组秘书|协助:小柚", 312, 50, 248, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Leader, "组长", "汉化组组长|技术:Tarrow", 128, 50, 176, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Planning, "策划", "策划:Moxi", 8, 50, 120, 20, 14, FW_BOLD, kAzure),
+    Label(Control::Website, "网站", kWebsiteLine.text, 160, 24, 584, 15, 12, FW_BOLD, kBlue),
+    Label(Control::Heading, "标题", "Quenmarro出品：VelquarinDuva6(12-31)", 64, -16, 504, 56, 12, FW_BOLD, kBlack),
 };
+static_assert(EachControlOnce(kLayout));
 
-constexpr const char* kFocusOrder[] = {"返回"};
+constexpr ControlId kFocusOrder[] = {Control::Back};
 
 // A press on any label reaches here as well: only the website line reacts.
 void OnClick(HWND window, const ControlSpec& control) {
-    if (Is(control, "返回")) {
+    switch (ControlOf<Control>(control)) {
+    case Control::Back:
         RequestDestroy(window);
-    } else if (Is(control, "网站")) {
+        break;
+    case Control::Website:
         OpenWebsite(kWebsiteAddress);
+        break;
+    case Control::Credit5:
+    case Control::Credit4:
+    case Control::Credit3:
+    case Control::Credit2:
+    case Control::Credit1:
+    case Control::Support:
+    case Control::Art:
+    case Control::Site:
+    case Control::Secretary:
+    case Control::Leader:
+    case Control::Planning:
+    case Control::Heading:
+        break;
     }
 }
 

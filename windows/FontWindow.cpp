@@ -3,8 +3,6 @@
 #include <iterator>
 
 #include "Frame.h"
-#include "GameFolder.h"
-#include "GamePaths.h"
 #include "Modal.h"
 #include "Notice.h"
 #include "Operations.h"
@@ -12,45 +10,50 @@
 namespace vq {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+enum class Control { Default, Back, FangzhengZongyi, HuawenHupo, LangmanYayuan, Preview, Heading, CompatibleSd };
 
 // In z-order: the first row lies on top. The heading begins above the client area on purpose;
 // its line of text is centred inside it.
 constexpr ControlSpec kLayout[] = {
-    Button("默认", "默认", 24, 232, 568, 32, 14),
-    Button("返回", "返回", 552, 272, 56, 32, 14),
-    Button("方正综艺", "方正综艺(高清)", 416, 272, 108, 32, 14),
-    Button("华文琥珀", "华文琥珀(高清)", 288, 272, 108, 32, 14),
-    Button("浪漫雅圆", "浪漫雅圆(高清)", 152, 272, 108, 32, 14),
-    Picture("字体预览", 24, 32, 568, 200, PictureId::FontPreviewPicture),
-    Label("标题", "Velquarin字体更换 - By:Quenmarro", 64, -16, 504, 56, 19, FW_BOLD, kBlack),
-    Button("兼容标清", "兼容标清", 16, 272, 108, 32, 14),
+    Button(Control::Default, "默认", "默认", 24, 232, 568, 32, 14),
+    Button(Control::Back, "返回", "返回", 552, 272, 56, 32, 14),
+    Button(Control::FangzhengZongyi, "方正综艺", "方正综艺(高清)", 416, 272, 108, 32, 14),
+    Button(Control::HuawenHupo, "华文琥珀", "华文琥珀(高清)", 288, 272, 108, 32, 14),
+    Button(Control::LangmanYayuan, "浪漫雅圆", "浪漫雅圆(高清)", 152, 272, 108, 32, 14),
+    Picture(Control::Preview, "字体预览", 24, 32, 568, 200, PictureId::FontPreviewPicture),
+    Label(Control::Heading, "标题", "Velquarin字体更换 - By:Quenmarro", 64, -16, 504, 56, 19, FW_BOLD, kBlack),
+    Button(Control::CompatibleSd, "兼容标清", "兼容标清", 16, 272, 108, 32, 14),
 };
+static_assert(EachControlOnce(kLayout));
 
-constexpr const char* kFocusOrder[] = {"兼容标清", "浪漫雅圆", "华文琥珀", "方正综艺", "返回", "默认"};
-
-// Which font each button writes.
-struct FontButton {
-    const char* name;
-    FontVariant variant;
-};
-
-constexpr FontButton kFontButtons[] = {
-    {"兼容标清", FontVariant::CompatibleSd},
-    {"浪漫雅圆", FontVariant::LangmanYayuan},
-    {"华文琥珀", FontVariant::HuawenHupo},
-    {"方正综艺", FontVariant::FangzhengZongyi},
-    {"默认", FontVariant::Default},
-};
+constexpr ControlId kFocusOrder[] = {Control::CompatibleSd, Control::LangmanYayuan, Control::HuawenHupo,
+                                     Control::FangzhengZongyi, Control::Back, Control::Default};
 
 // The window stays open after a font is written, so that several can be tried in turn.
 void OnClick(HWND window, const ControlSpec& control) {
-    if (Is(control, "返回")) {
+    switch (ControlOf<Control>(control)) {
+    case Control::Back:
         RequestDestroy(window);
-        return;
+        break;
+    case Control::CompatibleSd:
+        ReplaceFont(FontVariant::CompatibleSd);
+        break;
+    case Control::LangmanYayuan:
+        ReplaceFont(FontVariant::LangmanYayuan);
+        break;
+    case Control::HuawenHupo:
+        ReplaceFont(FontVariant::HuawenHupo);
+        break;
+    case Control::FangzhengZongyi:
+        ReplaceFont(FontVariant::FangzhengZongyi);
+        break;
+    case Control::Default:
+        ReplaceFont(FontVariant::Default);
+        break;
+    case Control::Preview:
+    case Control::Heading:
+        break;
     }
-    for (const FontButton& button : kFontButtons)
-        if (Is(control, button.name)) ReplaceFont(button.variant);
 }
 
 constexpr WindowSpec kFontWindow = {
@@ -65,7 +68,7 @@ const WindowSpec& FontWindowSpec() { return kFontWindow; }
 
 void OpenFontWindow() {
     // Only the loader is looked for: the window opens whatever text or font files are there.
-    if (!FileExists(GamePath(paths::kLoader))) {
+    if (!PatchInstalled()) {
         ShowNotice("程序检测到你没有安装汉化补丁，无法字体更换！", "找不到相关文件");
         return;
     }

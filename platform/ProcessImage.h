@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "GameFolder.h"
+#include "Status.h"
 
 namespace vq {
 

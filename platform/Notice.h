@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "GameFolder.h"
+#include "Status.h"
 
 namespace vq {
 

@@ -1,0 +1,22 @@
+#pragma once
+// The controls of a window, made from the rows of its layout table.
+#include <windows.h>
+
+#include "WindowState.h"
+
+namespace vq {
+
+// The identifier of the control of the layout's first row; the others follow in order.
+constexpr int kFirstControlId = 100;
+
+// Registers the classes of the labels and the picture box.
+bool RegisterControlClasses(HINSTANCE instance);
+
+// Makes the controls of the window's layout, each with its font, in the table's z-order (the
+// first row on top). False when one of them cannot be made.
+bool CreateControls(HWND window, WindowState& state, HINSTANCE instance);
+
+// The row of the layout that a control of the window was made from, or -1.
+int IndexOfControl(const WindowState& state, HWND control);
+
+}  // namespace vq

@@ -1,0 +1,45 @@
+#pragma once
+// What each window of the program keeps from its creation to its destruction, and the count of
+// the windows that exist, by which the program ends.
+#include <windows.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Bitmap.h"
+#include "Gdi.h"
+#include "Layout.h"
+
+namespace vq {
+
+struct WindowState {
+    const WindowSpec* spec = nullptr;
+    std::vector<HWND> controls;                            // in layout order
+    std::vector<std::unique_ptr<GdiObject<HFONT>>> fonts;  // one per control, may be empty
+    bool backdropTried = false;
+    bool backdropOk = false;
+    DecodedPicture backdrop;
+    std::vector<std::pair<bool, DecodedPicture>> pictures;  // per control: decoded picture of a picture box
+    GdiObject<HBITMAP> buffer;                              // the composed client area
+    SIZE bufferSize{};
+    HWND savedFocus = nullptr;
+    std::vector<std::pair<HWND, bool>> disabled;  // windows this one disabled as a modal window
+    HWND returnTo = nullptr;                      // the window that was active when it opened
+};
+
+// The state of one of the program's windows; null before its creation and after its destruction.
+WindowState* StateOf(HWND window);
+
+// At the first message of a window (WM_NCCREATE): its state is made and it counts as live.
+void AttachState(HWND window, const WindowSpec& spec);
+// At the last message of a window (WM_NCDESTROY): its state goes, and when it was the last window
+// and the end of the program is armed, the quit message is posted.
+void DetachState(HWND window);
+
+// Number of the program's windows that exist.
+int LiveWindowCount();
+// From now on, the destruction of the last window posts the quit message.
+void ArmEndOfProgram();
+
+}  // namespace vq
