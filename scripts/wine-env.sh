@@ -83,11 +83,12 @@ PY
   vq_prefix_mark > "$WINEPREFIX/.vq-prefix"
 }
 
+# The screen is large enough for the windows at 200 % display scale (1248 × 690 pixels).
 vq_start_x() {
   local n
   for n in $(seq 90 199); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${VQ_XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >/dev/null 2>&1 &
     VQ_XVFB_PID=$!
     local i
     for i in $(seq 1 50); do
