@@ -3,10 +3,12 @@ same from run to run, a zip that unpacks to the executable, and sums that match;
 with a throwaway certificate verifies against it, passes the executable's check, and stops
 verifying when one byte of a payload block changes."""
 import hashlib
+import http.server
 import os
 import struct
 import subprocess
 import sys
+import threading
 import zipfile
 from pathlib import Path
 
@@ -47,6 +49,66 @@ def certificate(tmp_path_factory):
     subprocess.run(["openssl", "pkcs12", "-export", "-inkey", str(key), "-in", str(cert), "-out", str(pfx),
                     "-passout", f"file:{password}"], check=True, capture_output=True)
     return pfx, password, cert
+
+
+TSA_CONFIG = """[ tsa ]
+default_tsa = test_tsa
+[ test_tsa ]
+dir = {dir}
+serial = $dir/serial
+crypto_device = builtin
+signer_cert = $dir/tsa.crt
+signer_key = $dir/tsa.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha1, sha256
+accuracy = secs:1
+ordering = yes
+tsa_name = no
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+"""
+
+
+@pytest.fixture
+def time_stamp_authority(tmp_path):
+    """An RFC 3161 time-stamp authority on the loopback interface, answering with `openssl ts`:
+    (its address, its certificate)."""
+    d = tmp_path / "tsa"
+    d.mkdir()
+    (d / "serial").write_text("01\n")
+    (d / "ts.cnf").write_text(TSA_CONFIG.format(dir=d))
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(d / "tsa.key"),
+                    "-out", str(d / "tsa.crt"), "-days", "2", "-subj", "/CN=Test time-stamp authority",
+                    "-addext", "extendedKeyUsage=critical,timeStamping"], check=True, capture_output=True)
+    asked = []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_POST(self):
+            query = self.rfile.read(int(self.headers["Content-Length"]))
+            asked.append(self.headers.get("Content-Type"))
+            (d / "q.tsq").write_bytes(query)
+            subprocess.run(["openssl", "ts", "-reply", "-config", str(d / "ts.cnf"), "-queryfile", str(d / "q.tsq"),
+                            "-out", str(d / "r.tsr")], check=True, capture_output=True)
+            reply = (d / "r.tsr").read_bytes()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/timestamp-reply")
+            self.send_header("Content-Length", str(len(reply)))
+            self.end_headers()
+            self.wfile.write(reply)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_port}/", d / "tsa.crt", asked
+    finally:
+        server.shutdown()
+        server.server_close()
+        thread.join(timeout=10)
 
 
 def test_an_unsigned_release_is_the_same_every_time_and_its_parts_agree(tmp_path):
@@ -124,3 +186,17 @@ def test_a_wrong_password_stops_the_release(tmp_path, certificate):
     assert result.returncode != 0
     assert "signing failed" in result.stderr
     assert not (out / "VelquarinSetup.zip").exists()
+
+
+def test_a_signature_carries_the_time_stamp_of_the_authority(tmp_path, certificate, time_stamp_authority):
+    pfx, password, cert = certificate
+    url, tsa_cert, asked = time_stamp_authority
+    out = tmp_path / "release"
+    release(out, {"VQ_SIGN_PFX": str(pfx), "VQ_SIGN_PASSWORD_FILE": str(password), "VQ_SIGN_TIMESTAMP_URL": url})
+    assert asked == ["application/timestamp-query"]  # RFC 3161, asked once
+    result = subprocess.run(["osslsigncode", "verify", "-CAfile", str(cert), "-TSA-CAfile", str(tsa_cert),
+                             "-in", str(out / "VelquarinSetup.exe")], capture_output=True, text=True)
+    assert result.returncode == 0, result.stdout + result.stderr
+    assert "Timestamp Server Signature verification: ok" in result.stdout
+    assert "Subject: /CN=Test time-stamp authority" in result.stdout
+    assert "Signature verification: ok" in result.stdout
