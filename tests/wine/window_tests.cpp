@@ -231,6 +231,53 @@ TEST_P(WindowLook, FontsAndCaptionsAtTheProcessDpi) {
     DestroyWindow(window);
 }
 
+// A window moved to a monitor of another DPI (the system sends WM_DPICHANGED with the new DPI and
+// a suggested rectangle) lays itself out again: its outer size for that DPI at the suggested
+// place, each control at its scaled box with a font of the scaled height; back at 96 DPI it has
+// its table's size again.
+TEST_P(WindowLook, AMoveToAnotherMonitorsDpiLaysTheWindowOutAgain) {
+    const WindowSpec& spec = GetParam().spec();
+    HWND window = CreateFromSpec(spec, nullptr);
+    ASSERT_NE(window, nullptr);
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    for (int to : {192, 144, 96}) {
+        SCOPED_TRACE(to);
+        RECT suggested = {40, 30, 60, 50};
+        SendMessageW(window, kDpiChangedMessage, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        RECT outer;
+        GetWindowRect(window, &outer);
+        EXPECT_EQ(outer.left, 40);
+        EXPECT_EQ(outer.top, 30);
+        const SIZE size = OuterSizeAt(spec, style, to);
+        EXPECT_EQ(outer.right - outer.left, size.cx);
+        EXPECT_EQ(outer.bottom - outer.top, size.cy);
+        if (to == kBaseDpi && SystemDpi() == kBaseDpi) {
+            EXPECT_EQ(size.cx, spec.outerWidth);
+            EXPECT_EQ(size.cy, spec.outerHeight);
+        } else {
+            EXPECT_GT(size.cx, spec.outerWidth);
+        }
+        int i = 0;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++i) {
+            const ControlSpec& row = spec.controls[i];
+            SCOPED_TRACE(row.name);
+            RECT box;
+            GetWindowRect(child, &box);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+            const RECT expected = ScaledBox(row, to);
+            EXPECT_EQ(box.left, expected.left);
+            EXPECT_EQ(box.top, expected.top);
+            EXPECT_EQ(box.right, expected.right);
+            EXPECT_EQ(box.bottom, expected.bottom);
+            if (row.kind == ControlKind::Picture) continue;
+            LOGFONTW lf = {};
+            ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof lf, &lf));
+            EXPECT_EQ(lf.lfHeight, -ScaleToDpi(row.fontPx, to));
+        }
+    }
+    DestroyWindow(window);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, WindowLook, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.window); });
 
