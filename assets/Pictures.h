@@ -1,10 +1,15 @@
 #pragma once
-// The five pictures carried in the executable, as complete bitmap files in read-only data.
+// The pictures carried in the executable (the list is Pictures.def), as complete bitmap files in
+// read-only data.
 #include <cstdint>
 
 namespace vq {
 
-enum class PictureId { MainBackdrop, LicenceBackdrop, FontBackdrop, AboutBackdrop, FontPreviewPicture };
+enum class PictureId {
+#define VQ_PICTURE(name, width, height) name,
+#include "Pictures.def"
+#undef VQ_PICTURE
+};
 
 struct PictureFile {
     const unsigned char* bytes;

@@ -1,4 +1,4 @@
-/* The five pictures, complete bitmap files, in the executable's read-only data.
+/* The pictures (the list is Pictures.def), complete bitmap files, in the executable's read-only data.
  * Each is preceded by its length (u32) so that the reader knows where it ends. */
         .section .rdata,"dr"
 
@@ -12,8 +12,6 @@ _vq_picture_\name:
 .Lend_\name:
         .endm
 
-        picture MainBackdrop
-        picture LicenceBackdrop
-        picture FontBackdrop
-        picture AboutBackdrop
-        picture FontPreviewPicture
+/* One picture for each line of the list. */
+#define VQ_PICTURE(name, width, height) picture name
+#include "Pictures.def"

@@ -1,24 +1,23 @@
 #pragma once
-// The ten payload blocks: their ids, their target paths in the game folder and their exact lengths.
-// Shared by the installer (PayloadStore) and the host tools that make and check the blocks.
+// The payload blocks: their ids, their target paths in the game folder and their exact lengths,
+// made from the one list in Blocks.def. Shared by the installer (PayloadStore) and the host tools
+// that make and check the blocks.
 #include <cstddef>
 #include <cstdint>
 
 namespace vq {
 
 enum class PayloadId : int {
-    LoaderExe,
-    PatchAmericanGxt,
-    PatchSpanishGxt,
-    FontsTxdDefault,
-    FontsTxdCompatibleSd,
-    FontsTxdLangmanYayuan,
-    FontsTxdHuawenHupo,
-    FontsTxdFangzhengZongyi,
-    StockAmericanGxt,
-    StockFontsTxd,
+#define VQ_BLOCK(name, target, length, format, texWidth, texHeight) name,
+#include "payload/Blocks.def"
+#undef VQ_BLOCK
 };
-constexpr int kPayloadCount = 10;
+
+constexpr int kPayloadCount = 0
+#define VQ_BLOCK(name, target, length, format, texWidth, texHeight) +1
+#include "payload/Blocks.def"
+#undef VQ_BLOCK
+    ;
 
 enum class PayloadFormat { Executable, Gxt, Txd };
 
@@ -32,16 +31,10 @@ struct CatalogueEntry {
 };
 
 constexpr CatalogueEntry kCatalogue[kPayloadCount] = {
-    {PayloadId::LoaderExe, "LoaderExe", "\\gta_cn.exe", 290816, PayloadFormat::Executable, 0, 0},
-    {PayloadId::PatchAmericanGxt, "PatchAmericanGxt", "\\text\\american.gxt", 691768, PayloadFormat::Gxt, 0, 0},
-    {PayloadId::PatchSpanishGxt, "PatchSpanishGxt", "\\text\\spanish.gxt", 738268, PayloadFormat::Gxt, 0, 0},
-    {PayloadId::FontsTxdDefault, "FontsTxdDefault", "\\models\\fonts.txd", 16777512, PayloadFormat::Txd, 4096, 2048},
-    {PayloadId::FontsTxdCompatibleSd, "FontsTxdCompatibleSd", "\\models\\fonts.txd", 4194600, PayloadFormat::Txd, 2048, 1024},
-    {PayloadId::FontsTxdLangmanYayuan, "FontsTxdLangmanYayuan", "\\models\\fonts.txd", 16777512, PayloadFormat::Txd, 4096, 2048},
-    {PayloadId::FontsTxdHuawenHupo, "FontsTxdHuawenHupo", "\\models\\fonts.txd", 16777512, PayloadFormat::Txd, 4096, 2048},
-    {PayloadId::FontsTxdFangzhengZongyi, "FontsTxdFangzhengZongyi", "\\models\\fonts.txd", 16777512, PayloadFormat::Txd, 4096, 2048},
-    {PayloadId::StockAmericanGxt, "StockAmericanGxt", "\\text\\american.gxt", 738256, PayloadFormat::Gxt, 0, 0},
-    {PayloadId::StockFontsTxd, "StockFontsTxd", "\\models\\fonts.txd", 524584, PayloadFormat::Txd, 512, 512},
+#define VQ_BLOCK(name, target, length, format, texWidth, texHeight) \
+    {PayloadId::name, #name, target, length, PayloadFormat::format, texWidth, texHeight},
+#include "payload/Blocks.def"
+#undef VQ_BLOCK
 };
 
 constexpr const CatalogueEntry& CatalogueOf(PayloadId id) { return kCatalogue[static_cast<int>(id)]; }

@@ -2,7 +2,8 @@
  *   .long 1         marker
  *   .long L         length of the file, worked out by the assembler
  *   L bytes         the block file, included whole
- * The block files are found through the assembler's include path (-I <blocks dir>). */
+ * The block files are found through the assembler's include path (-I <blocks dir>); the list of
+ * blocks is the catalogue, payload/Blocks.def. */
         .section .rdata,"dr"
 
         .macro  block name
@@ -16,13 +17,6 @@ _vq_block_\name:
 .Lend_\name:
         .endm
 
-        block LoaderExe
-        block PatchAmericanGxt
-        block PatchSpanishGxt
-        block FontsTxdDefault
-        block FontsTxdCompatibleSd
-        block FontsTxdLangmanYayuan
-        block FontsTxdHuawenHupo
-        block FontsTxdFangzhengZongyi
-        block StockAmericanGxt
-        block StockFontsTxd
+/* One block for each line of the catalogue. */
+#define VQ_BLOCK(name, target, length, format, texWidth, texHeight) block name
+#include "payload/Blocks.def"

@@ -6,7 +6,7 @@
 #include "Frame.h"
 #include "Modal.h"
 #include "Website.h"
-#include "app/Version.h"
+#include "Version.h"
 
 namespace vq {
 namespace {

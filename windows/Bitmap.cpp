@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "payload/LittleEndian.h"
+
 namespace vq {
 
 // A 14-byte file header, a 40-byte info header, then the pixels from the offset the file header
@@ -9,11 +11,8 @@ namespace vq {
 bool DecodePicture(PictureFile file, DecodedPicture& out) {
     constexpr uint32_t kFileHeader = 14, kInfoHeader = 40;
     if (file.length < kFileHeader + kInfoHeader || file.bytes[0] != 'B' || file.bytes[1] != 'M') return false;
-    auto u32 = [&](uint32_t at) {
-        return uint32_t(file.bytes[at]) | uint32_t(file.bytes[at + 1]) << 8 | uint32_t(file.bytes[at + 2]) << 16 |
-               uint32_t(file.bytes[at + 3]) << 24;
-    };
-    auto u16 = [&](uint32_t at) { return uint16_t(file.bytes[at] | file.bytes[at + 1] << 8); };
+    auto u32 = [&](uint32_t at) { return GetU32(file.bytes + at); };
+    auto u16 = [&](uint32_t at) { return GetU16(file.bytes + at); };
     const uint32_t pixelsAt = u32(10);
     BITMAPINFOHEADER& h = out.info.bmiHeader;
     h.biSize = u32(kFileHeader);

@@ -112,3 +112,43 @@ def test_each_defect_fails_the_build_check(tmp_path, patch, complaint):
     assert result.returncode == 1
     assert complaint in result.stderr, result.stderr
     assert not copy.exists()
+
+
+LAYERS = ROOT / "scripts" / "check_layers.py"
+LAYER_FOLDERS = ("app", "windows", "gamefolder", "platform", "payload", "assets")
+
+
+def copy_sources(target: Path):
+    for folder in LAYER_FOLDERS:
+        for source in (ROOT / folder).rglob("*"):
+            if source.suffix in (".h", ".cpp"):
+                dest = target / source.relative_to(ROOT)
+                dest.parent.mkdir(parents=True, exist_ok=True)
+                dest.write_bytes(source.read_bytes())
+
+
+def run_layer_check(root: Path):
+    return subprocess.run([sys.executable, str(LAYERS), str(root)], capture_output=True, text=True)
+
+
+def test_the_sources_include_only_down_the_layers():
+    result = run_layer_check(ROOT)
+    assert result.returncode == 0, result.stderr
+
+
+@pytest.mark.parametrize("source, include, above", [
+    ("platform/Text.cpp", "Frame.h", "windows"),
+    ("platform/Notice.cpp", "GameFolder.h", "gamefolder"),
+    ("gamefolder/Steps.cpp", "FontWindow.h", "windows"),
+    ("gamefolder/Steps.cpp", "windows/Modal.h", "windows"),
+    ("payload/PayloadStore.cpp", "Notice.h", "platform"),
+    ("windows/Frame.cpp", "app/main.cpp", "app"),
+])
+def test_an_upward_include_fails_the_layer_check(tmp_path, source, include, above):
+    copy_sources(tmp_path)
+    assert run_layer_check(tmp_path).returncode == 0
+    path = tmp_path / source
+    path.write_text(f'#include "{include}"\n' + path.read_text(encoding="utf-8"), encoding="utf-8")
+    result = run_layer_check(tmp_path)
+    assert result.returncode == 1
+    assert f"{source}: includes {include} from {above}/" in result.stderr

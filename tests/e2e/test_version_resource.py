@@ -13,7 +13,7 @@ import check_exe  # noqa: E402
 
 RT_VERSION = 16
 LANG_ZH_CN = 0x0804
-VERSION_HEADER = ROOT / "app" / "Version.h"
+VERSION_HEADER = ROOT / "windows" / "Version.h"
 
 
 def resource_entries(pe, rva):

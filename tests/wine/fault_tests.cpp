@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -17,9 +18,12 @@
 #include "Notice.h"
 #include "Operations.h"
 #include "Text.h"
+#include "WineTestHelpers.h"
 
 namespace vq {
 namespace {
+
+using namespace vq::wine_test;
 
 // A folder's contents: each entry by its path relative to the folder, a file with its bytes, a
 // folder with none.
@@ -41,34 +45,6 @@ bool EndsWith(const std::wstring& s, const std::wstring& tail) {
 
 // ---- The folder on disk
 
-void RemoveTree(const std::wstring& dir) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring full = dir + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-            else DeleteFileW(full.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
-
-std::string ReadAll(const std::wstring& path) {
-    std::string out;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return out;
-    out.resize(GetFileSize(f, nullptr));
-    DWORD read = 0;
-    if (!out.empty()) ReadFile(f, &out[0], static_cast<DWORD>(out.size()), &read, nullptr);
-    out.resize(read);
-    CloseHandle(f);
-    return out;
-}
-
 void Snapshot(const std::wstring& root, const std::wstring& relative, State& into) {
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &data);
@@ -81,7 +57,7 @@ void Snapshot(const std::wstring& root, const std::wstring& relative, State& int
             into[rel] = std::nullopt;
             Snapshot(root, rel + L"\\", into);
         } else {
-            into[rel] = ReadAll(root + L"\\" + rel);
+            into[rel] = ReadFileBytes<std::string>(root + L"\\" + rel);
         }
     } while (FindNextFileW(find, &data));
     FindClose(find);
@@ -213,6 +189,23 @@ const Operation kOperations[] = {
 
 void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
 
+// The instance's name, made from the operation's: "install over the game's own files" becomes
+// InstallOverTheGamesOwnFiles.
+std::string TestNameOf(const Operation& op) {
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = op.name; *c; ++c) {
+        const auto ch = static_cast<unsigned char>(*c);
+        if (std::isalnum(ch)) {
+            name += static_cast<char>(wordStart ? std::toupper(ch) : ch);
+            wordStart = false;
+        } else if (ch != '\'') {
+            wordStart = true;
+        }
+    }
+    return name;
+}
+
 std::string Describe(const State& state, const std::wstring& rel) {
     auto it = state.find(rel);
     if (it == state.end()) return "absent";
@@ -343,9 +336,7 @@ TEST_P(EachCallFailing, LosesNothingReportsTheFileAndCanBeRunAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, EachCallFailing, ::testing::ValuesIn(kOperations),
-                         [](const ::testing::TestParamInfo<Operation>& info) {
-                             return std::to_string(info.index);
-                         });
+                         [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
 
 }  // namespace
 }  // namespace vq

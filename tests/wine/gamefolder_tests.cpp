@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "GameFolder.h"
+#include "WineTestHelpers.h"
 
 namespace vq {
 namespace {
+
+using namespace vq::wine_test;
 
 class TempFolder {
 public:
@@ -19,26 +22,9 @@ public:
                 std::to_wstring(counter_++);
         CreateDirectoryW(path_.c_str(), nullptr);
     }
-    ~TempFolder() { RemoveTree(path_); }
+    ~TempFolder() { RemoveTree(SystemPath(path_)); }
     std::wstring operator/(const wchar_t* name) const { return path_ + L"\\" + name; }
     const std::wstring& path() const { return path_; }
-
-    static void RemoveTree(const std::wstring& dir) {
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(SystemPath(dir + L"\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                std::wstring name = data.cFileName;
-                if (name == L"." || name == L"..") continue;
-                std::wstring full = dir + L"\\" + name;
-                SetFileAttributesW(SystemPath(full).c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-                else DeleteFileW(SystemPath(full).c_str());
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
-        }
-        RemoveDirectoryW(SystemPath(dir).c_str());
-    }
 
 private:
     std::wstring path_;
@@ -53,16 +39,7 @@ std::vector<unsigned char> Bytes(size_t n, unsigned char seed) {
 
 PayloadBlock BlockOf(const std::vector<unsigned char>& v) { return {v.data(), static_cast<int32_t>(v.size())}; }
 
-std::vector<unsigned char> ReadAll(const std::wstring& path) {
-    std::vector<unsigned char> out;
-    HANDLE f = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return out;
-    DWORD size = GetFileSize(f, nullptr), read = 0;
-    out.resize(size);
-    if (size) ReadFile(f, out.data(), size, &read, nullptr);
-    CloseHandle(f);
-    return out;
-}
+std::vector<unsigned char> ReadAll(const std::wstring& path) { return ReadFileBytes(SystemPath(path)); }
 
 void WriteRaw(const std::wstring& path, const std::vector<unsigned char>& bytes) {
     HANDLE f = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

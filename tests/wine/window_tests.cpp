@@ -5,21 +5,31 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "AboutWindow.h"
+#include "Controls.h"
 #include "Dpi.h"
 #include "FontWindow.h"
 #include "Frame.h"
 #include "LicenceWindow.h"
 #include "MainWindow.h"
+#include "Notice.h"
 #include "Text.h"
+#include "WindowState.h"
+#include "WineTestHelpers.h"
 
 namespace vq {
 namespace {
+
+using namespace vq::wine_test;
 
 enum class Kind { Button, Label, Picture };
 
@@ -67,21 +77,15 @@ std::vector<WindowCase> Cases() {
     return cases;
 }
 
-std::wstring ClassOf(HWND w) {
-    wchar_t name[64] = {};
-    GetClassNameW(w, name, 64);
-    return name;
-}
-
-std::wstring TextOf(HWND w) {
-    wchar_t text[512] = {};
-    GetWindowTextW(w, text, 512);
-    return text;
+// The window classes, registered once for every test of the program.
+bool ClassesRegistered() {
+    static const bool registered = RegisterWindowClasses(GetModuleHandleW(nullptr));
+    return registered;
 }
 
 class WindowLook : public ::testing::TestWithParam<WindowCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleW(nullptr))); }
+    static void SetUpTestSuite() { ASSERT_TRUE(ClassesRegistered()); }
 };
 
 TEST_P(WindowLook, EveryControlHasItsFontAndColour) {
@@ -105,23 +109,23 @@ TEST_P(WindowLook, EveryControlHasItsFontAndColour) {
             if (std::strcmp(l.name, row.name) == 0) look = &l;
         ASSERT_NE(look, nullptr) << "a control with no expected look";
         HWND child = children[i];
-        EXPECT_EQ(TextOf(child), Widen(row.caption));
+        EXPECT_EQ(WindowText(child), Widen(row.caption));
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         EXPECT_TRUE(style & WS_VISIBLE);
         EXPECT_TRUE(IsWindowEnabled(child));
 
         if (look->kind == Kind::Picture) {
-            EXPECT_EQ(ClassOf(child), L"VelquarinPicture");
+            EXPECT_EQ(WindowClass(child), L"VelquarinPicture");
             EXPECT_FALSE(style & WS_TABSTOP);
             continue;
         }
         if (look->kind == Kind::Button) {
-            EXPECT_EQ(ClassOf(child), L"Button");
+            EXPECT_EQ(WindowClass(child), L"Button");
             EXPECT_EQ(style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
             EXPECT_TRUE(style & BS_MULTILINE);
             EXPECT_TRUE(style & WS_TABSTOP);
         } else {
-            EXPECT_EQ(ClassOf(child), L"VelquarinLabel");
+            EXPECT_EQ(WindowClass(child), L"VelquarinLabel");
             EXPECT_FALSE(style & WS_TABSTOP);
             EXPECT_EQ(row.color, look->colour);
         }
@@ -277,6 +281,95 @@ TEST_P(WindowLook, AMoveToAnotherMonitorsDpiLaysTheWindowOutAgain) {
     }
     DestroyWindow(window);
 }
+
+// A window whose controls cannot all be made is not made, and leaves no state behind.
+TEST(WindowCreation, AControlThatCannotBeMadeFailsTheWindow) {
+    ASSERT_TRUE(ClassesRegistered());
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const int live = LiveWindowCount();
+    ASSERT_TRUE(UnregisterClassW(L"VelquarinLabel", instance));
+    EXPECT_EQ(CreateFromSpec(LicenceWindowSpec(), nullptr), nullptr);
+    EXPECT_EQ(LiveWindowCount(), live);
+    ASSERT_TRUE(UnregisterClassW(L"VelquarinPicture", instance));
+    ASSERT_TRUE(RegisterControlClasses(instance));
+    HWND window = CreateFromSpec(LicenceWindowSpec(), nullptr);
+    EXPECT_NE(window, nullptr);
+    DestroyWindow(window);
+    EXPECT_EQ(LiveWindowCount(), live);
+}
+
+// A window with one button whose click throws what the case throws.
+enum class ThrowingControl { Button };
+constexpr ControlSpec kThrowingLayout[] = {Button(ThrowingControl::Button, "按钮", "按钮", 10, 10, 80, 30, 12)};
+constexpr ControlId kThrowingFocus[] = {ThrowingControl::Button};
+void (*g_throw)() = nullptr;
+void ThrowingClick(HWND, const ControlSpec&) { g_throw(); }
+constexpr WindowSpec kThrowingWindow = {"按钮", 200, 120, PictureId::MainBackdrop, kThrowingLayout, 1,
+                                        kThrowingFocus, 1, {ThrowingClick, nullptr}};
+
+// The message box of this process, found, read and closed by OK from another thread.
+struct SeenNotice {
+    std::wstring title, text;
+};
+BOOL CALLBACK FindNoticeOfThisProcess(HWND w, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process != GetCurrentProcessId() || WindowClass(w) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+}
+
+SeenNotice CloseTheNoticeWhenItComes(std::atomic<bool>& stop) {
+    SeenNotice seen;
+    for (int tries = 0; tries < 1000 && !stop; ++tries) {
+        HWND box = nullptr;
+        EnumWindows(FindNoticeOfThisProcess, reinterpret_cast<LPARAM>(&box));
+        if (box) {
+            seen.title = WindowText(box);
+            seen.text = WindowText(GetDlgItem(box, 0xFFFF));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return seen;
+        }
+        Sleep(10);
+    }
+    return seen;
+}
+
+struct ThrowCase {
+    const char* name;
+    void (*raise)();
+    DWORD error;
+};
+
+class ClickBarrier : public ::testing::TestWithParam<ThrowCase> {};
+
+// An exception of a click's work stops at the barrier: a notice gives the system's reason and
+// number, and the window goes on.
+TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
+    ASSERT_TRUE(ClassesRegistered());
+    HWND window = CreateFromSpec(kThrowingWindow, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND button = GetWindow(window, GW_CHILD);
+    ASSERT_NE(button, nullptr);
+    g_throw = GetParam().raise;
+    std::atomic<bool> stop{false};
+    SeenNotice seen;
+    std::thread watcher([&] { seen = CloseTheNoticeWhenItComes(stop); });
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFirstControlId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    stop = true;
+    watcher.join();
+    const DWORD error = GetParam().error;
+    EXPECT_EQ(seen.title, L"错误");
+    EXPECT_EQ(seen.text, Widen("操作未能完成。\n\n原因：") + SystemReason(error) + Widen("（错误代码 ") +
+                             std::to_wstring(error) + Widen("）"));
+    EXPECT_TRUE(IsWindow(window));
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Throws, ClickBarrier,
+                         ::testing::Values(ThrowCase{"OutOfMemory", [] { throw std::bad_alloc(); }, 8},
+                                           ThrowCase{"AnythingElse", [] { throw std::runtime_error("x"); }, 1359}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowLook, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.window); });

@@ -2,17 +2,10 @@
 
 #include <cstddef>
 
+#include "payload/LittleEndian.h"
+
 namespace vq::art {
 namespace {
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 constexpr uint32_t kFileHeaderSize = 14, kInfoHeaderSize = 40;
 constexpr uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
@@ -20,17 +13,17 @@ constexpr uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 int Stride(int width, int bits) { return (width * bits + 31) / 32 * 4; }
 
 void PutInfoHeader(std::vector<uint8_t>& b, int width, int height, int bits, uint32_t imageBytes, int colours) {
-    Put32(b, kInfoHeaderSize);
-    Put32(b, static_cast<uint32_t>(width));
-    Put32(b, static_cast<uint32_t>(height));
-    Put16(b, 1);
-    Put16(b, static_cast<uint32_t>(bits));
-    Put32(b, 0);  // BI_RGB
-    Put32(b, imageBytes);
-    Put32(b, kPixelsPerMetre);
-    Put32(b, kPixelsPerMetre);
-    Put32(b, static_cast<uint32_t>(colours));
-    Put32(b, 0);
+    PutU32(b, kInfoHeaderSize);
+    PutU32(b, width);
+    PutU32(b, height);
+    PutU16(b, 1);
+    PutU16(b, bits);
+    PutU32(b, 0);  // BI_RGB
+    PutU32(b, imageBytes);
+    PutU32(b, kPixelsPerMetre);
+    PutU32(b, kPixelsPerMetre);
+    PutU32(b, colours);
+    PutU32(b, 0);
 }
 
 struct Rgb {
@@ -96,9 +89,9 @@ std::vector<uint8_t> Bitmap24(const Image& image) {
     b.reserve(kFileHeaderSize + kInfoHeaderSize + pixels);
     b.push_back('B');
     b.push_back('M');
-    Put32(b, kFileHeaderSize + kInfoHeaderSize + pixels);
-    Put32(b, 0);
-    Put32(b, kFileHeaderSize + kInfoHeaderSize);
+    PutU32(b, kFileHeaderSize + kInfoHeaderSize + pixels);
+    PutU32(b, 0);
+    PutU32(b, kFileHeaderSize + kInfoHeaderSize);
     PutInfoHeader(b, image.width, image.height, 24, pixels, 0);
     for (int y = image.height - 1; y >= 0; --y) {
         const uint8_t* row = &image.rgba[std::size_t(y) * image.width * 4];
@@ -157,19 +150,19 @@ IconImage IconImage::Png(const Image& image, const std::vector<uint8_t>& png) {
 
 std::vector<uint8_t> IconFile(const std::vector<IconImage>& images) {
     std::vector<uint8_t> b;
-    Put16(b, 0);
-    Put16(b, 1);  // an icon, not a cursor
-    Put16(b, static_cast<uint32_t>(images.size()));
+    PutU16(b, 0);
+    PutU16(b, 1);  // an icon, not a cursor
+    PutU16(b, images.size());
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
     for (const IconImage& i : images) {
         b.push_back(static_cast<uint8_t>(i.width >= 256 ? 0 : i.width));
         b.push_back(static_cast<uint8_t>(i.height >= 256 ? 0 : i.height));
         b.push_back(static_cast<uint8_t>(i.colourCount));
         b.push_back(0);
-        Put16(b, 1);
-        Put16(b, static_cast<uint32_t>(i.bitCount));
-        Put32(b, static_cast<uint32_t>(i.data.size()));
-        Put32(b, offset);
+        PutU16(b, 1);
+        PutU16(b, i.bitCount);
+        PutU32(b, i.data.size());
+        PutU32(b, offset);
         offset += static_cast<uint32_t>(i.data.size());
     }
     for (const IconImage& i : images) b.insert(b.end(), i.data.begin(), i.data.end());

@@ -1,8 +1,8 @@
 // Artwork generator, run at build time:
 //   artgen --assets <dir> --out <dir>
 // Renders the drawings in <assets>/art/*.svg with rsvg-convert and writes
-//   MainBackdrop.bmp, LicenceBackdrop.bmp, FontBackdrop.bmp, AboutBackdrop.bmp (512 x 512) and
-//   FontPreviewPicture.bmp (1024 x 396): complete uncompressed 24-bit bottom-up bitmap files;
+//   <Name>.bmp for each picture of assets/Pictures.def, at its size: complete uncompressed 24-bit
+//   bottom-up bitmap files;
 //   DEFAULT_ICON.ico: eight images, 16 x 16 at 4 bits, 32 x 32 and 16 x 16 at 8 bits, 256 x 256 at
 //   32 bits as PNG, and 48, 32, 24 and 16 at 32 bits.
 // Every rendering starts at once in its own rsvg-convert process; the results are read in turn.
@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/OutputFile.h"
 #include "tools/art/ArtFormats.h"
 
 namespace {
@@ -78,11 +80,9 @@ private:
 };
 
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-    return ok;
+    const std::string error = vq::WriteOutputFile(path, bytes.data(), bytes.size());
+    if (!error.empty()) std::fprintf(stderr, "artgen: %s\n", error.c_str());
+    return error.empty();
 }
 
 struct PictureJob {
@@ -91,14 +91,15 @@ struct PictureJob {
 };
 
 constexpr PictureJob kPictures[] = {
-    {"MainBackdrop", 512, 512},  {"LicenceBackdrop", 512, 512},       {"FontBackdrop", 512, 512},
-    {"AboutBackdrop", 512, 512}, {"FontPreviewPicture", 1024, 396},
+#define VQ_PICTURE(name, width, height) {#name, width, height},
+#include "assets/Pictures.def"
+#undef VQ_PICTURE
 };
 constexpr int kIconRenderings[] = {256, 48, 32, 24, 16};
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::string assets, out;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--assets") == 0) assets = argv[i + 1];
@@ -139,4 +140,13 @@ int main(int argc, char** argv) {
         IconImage::TrueColour(i24), IconImage::TrueColour(i16),
     };
     return Write(out + "/DEFAULT_ICON.ico", vq::art::IconFile(images)) ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::length_error& e) {
+        std::fprintf(stderr, "artgen: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,6 +1,7 @@
 // Exports the alpha channel of each texture of a texture dictionary as a grey PNG
 // (<prefix><texture name>.png): white where the glyphs are.
 //   txd2png FILE PREFIX
+#include "tools/OutputFile.h"
 #include "tools/payload/Dxt3.h"
 #include "tools/payload/Txd.h"
 
@@ -10,22 +11,27 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace vq;
 
 namespace {
 
+void AppendToBuffer(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// The PNG is made in memory, then written as every tool writes its outputs.
 bool WritePng(const std::string& path, const AlphaImage& img) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &bytes, AppendToBuffer, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -33,7 +39,9 @@ bool WritePng(const std::string& path, const AlphaImage& img) {
         png_write_row(png, const_cast<png_bytep>(img.a.data() + static_cast<size_t>(y) * img.width));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    const std::string error = WriteOutputFile(path, bytes.data(), bytes.size());
+    if (!error.empty()) std::fprintf(stderr, "txd2png: %s\n", error.c_str());
+    return error.empty();
 }
 
 }  // namespace

@@ -1,45 +1,34 @@
 #pragma once
-// Little-endian byte helpers shared by the payload writers and readers.
-// Writers append to a growing buffer; readers go through a Cursor that checks every access
-// against the end of its buffer and never reads past it.
+// Byte helpers of the payload writers and readers, over the little-endian numbers of
+// payload/LittleEndian.h: writers append to a growing buffer and check their preconditions;
+// readers go through a Cursor that checks every access against the end of its buffer and never
+// reads past it.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "payload/LittleEndian.h"
+
 namespace vq {
 
-using Bytes = std::vector<uint8_t>;
-
-inline void PutU8(Bytes& b, uint8_t v) { b.push_back(v); }
-inline void PutU16(Bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void PutU32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 inline void PutBytes(Bytes& b, const void* p, size_t n) {
     const auto* s = static_cast<const uint8_t*>(p);
     b.insert(b.end(), s, s + n);
 }
 inline void PutTag(Bytes& b, const char (&tag)[5]) { PutBytes(b, tag, 4); }
-// A fixed-width text field: the text, then `fill` up to the width (the text must be shorter).
+// A fixed-width text field: the text, then `fill` up to the width. A text longer than the field
+// throws std::length_error naming it.
 inline void PutField(Bytes& b, const std::string& text, size_t width, uint8_t fill = 0) {
+    if (text.size() > width)
+        throw std::length_error("the name \"" + text + "\" is longer than its " + std::to_string(width) +
+                                "-byte field");
     PutBytes(b, text.data(), text.size());
     b.insert(b.end(), width - text.size(), fill);
 }
 inline void PadTo4(Bytes& b) {
     while (b.size() % 4 != 0) b.push_back(0);
-}
-inline void SetU32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t GetU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // A bounds-checked read position in a byte buffer. Each read first asks Has(n).

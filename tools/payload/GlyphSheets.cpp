@@ -1,6 +1,7 @@
 #include "tools/payload/GlyphSheets.h"
 
 #include "tools/payload/GlyphMap.h"
+#include "tools/payload/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -113,14 +114,7 @@ std::string DrawGlyphGrid(const Typeface& t, const std::vector<uint32_t>& cps, i
 
 std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<uint8_t>(s[i]);
-        int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += 1 + extra;
-    }
+    for (const std::string& character : SplitUtf8(s)) out.push_back(DecodeUtf8Character(character));
     return out;
 }
 

@@ -42,8 +42,8 @@ Bytes WriteGxt(const std::vector<GxtTable>& tables, GxtLayout layout) {
     Bytes b;
     PutU16(b, kGxtVersion);
     PutU16(b, kGxtBitsPerChar);
-    PutTag(b, "TABL");
-    PutU32(b, static_cast<uint32_t>(kGxtListEntrySize * tables.size()));
+    PutTag(b, kGxtTagTable);
+    PutU32(b, kGxtListEntrySize * tables.size());
     const size_t listAt = b.size();
     for (const auto& t : tables) {
         PutField(b, t.name, kGxtNameSize);
@@ -51,25 +51,25 @@ Bytes WriteGxt(const std::vector<GxtTable>& tables, GxtLayout layout) {
     }
     for (size_t ti = 0; ti < tables.size(); ++ti) {
         const GxtTable& t = tables[ti];
-        SetU32(b, listAt + ti * kGxtListEntrySize + kGxtNameSize, static_cast<uint32_t>(b.size()));
+        SetU32(b, listAt + ti * kGxtListEntrySize + kGxtNameSize, b.size());
         if (!IsMain(t.name)) PutField(b, t.name, kGxtNameSize);
         const std::vector<size_t> keyOrder = KeyOrder(t);
         // Stored order of the strings: key order (patch) or the caller's order (stock).
         std::vector<uint32_t> offsetOf(t.entries.size());
-        uint32_t at = 0;
+        size_t at = 0;
         for (size_t k = 0; k < t.entries.size(); ++k) {
             size_t i = layout == GxtLayout::Patch ? keyOrder[k] : k;
-            offsetOf[i] = at;
-            at += static_cast<uint32_t>(t.entries[i].text.size() + 1);
+            offsetOf[i] = FitField<uint32_t>(at);
+            at += t.entries[i].text.size() + 1;
         }
-        const uint32_t dataSize = layout == GxtLayout::Patch ? ((at + 3) & ~uint32_t{3}) : at;
-        PutTag(b, "TKEY");
-        PutU32(b, static_cast<uint32_t>(kGxtKeyEntrySize * t.entries.size()));
+        const size_t dataSize = layout == GxtLayout::Patch ? ((at + 3) & ~size_t{3}) : at;
+        PutTag(b, kGxtTagKeys);
+        PutU32(b, kGxtKeyEntrySize * t.entries.size());
         for (size_t i : keyOrder) {
             PutU32(b, offsetOf[i]);
             PutU32(b, t.entries[i].hash);
         }
-        PutTag(b, "TDAT");
+        PutTag(b, kGxtTagData);
         PutU32(b, dataSize);
         for (size_t k = 0; k < t.entries.size(); ++k) {
             size_t i = layout == GxtLayout::Patch ? keyOrder[k] : k;
@@ -92,11 +92,11 @@ bool ReadGxt(const Bytes& file, std::vector<GxtReadTable>& tables, std::string& 
         fact = "header is cut short";
         return false;
     }
-    if (version != kGxtVersion) return fact = "version is " + std::to_string(version) + ", expected 4", false;
+    if (version != kGxtVersion) return fact = "version is " + std::to_string(version) + ", expected " + std::to_string(kGxtVersion), false;
     if (bits != kGxtBitsPerChar)
-        return fact = "bits per character is " + std::to_string(bits) + ", expected 8", false;
+        return fact = "bits per character is " + std::to_string(bits) + ", expected " + std::to_string(kGxtBitsPerChar), false;
     if (std::memcmp(tag, kGxtTagTable, 4) != 0)
-        return fact = "header tag is " + Quote(std::string(reinterpret_cast<const char*>(tag), 4)) + ", expected \"TABL\"", false;
+        return fact = "header tag is " + Quote(std::string(reinterpret_cast<const char*>(tag), 4)) + ", expected " + Quote(kGxtTagTable), false;
     if (listSize % kGxtListEntrySize != 0 || (expectedTables != 0 && listSize != kGxtListEntrySize * expectedTables))
         return fact = "table list size is " + std::to_string(listSize) + ", expected " +
                       std::to_string(kGxtListEntrySize * (expectedTables ? expectedTables : 1) ), false;
@@ -120,13 +120,13 @@ bool ReadGxt(const Bytes& file, std::vector<GxtReadTable>& tables, std::string& 
         }
         uint32_t keySize = 0, dataSize = 0;
         if (!tc.Raw(tag, 4) || std::memcmp(tag, kGxtTagKeys, 4) != 0)
-            return fact = which + " does not lead to \"TKEY\"", false;
+            return fact = which + " does not lead to " + Quote(kGxtTagKeys), false;
         if (!tc.U32(keySize) || keySize % kGxtKeyEntrySize != 0 || !tc.Has(keySize))
             return fact = which + " key block size " + std::to_string(keySize) + " does not fit the block", false;
         const size_t keysAt = tc.Pos();
         tc.Seek(keysAt + keySize);
         if (!tc.Raw(tag, 4) || std::memcmp(tag, kGxtTagData, 4) != 0)
-            return fact = which + " key block is not followed by \"TDAT\"", false;
+            return fact = which + " key block is not followed by " + Quote(kGxtTagData), false;
         if (!tc.U32(dataSize) || !tc.Has(dataSize))
             return fact = which + " data block size " + std::to_string(dataSize) + " does not fit the block", false;
         const size_t dataAt = tc.Pos();

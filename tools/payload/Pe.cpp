@@ -18,7 +18,7 @@ bool ReadPe(const Bytes& file, PeFacts& f, std::string& fact) {
         return fact = "PE file header is cut short", false;
     char buf[64];
     if (f.machine != kPeMachineI386) {
-        std::snprintf(buf, sizeof buf, "machine is 0x%X, expected 0x14C (Intel 386)", f.machine);
+        std::snprintf(buf, sizeof buf, "machine is 0x%X, expected 0x%X (Intel 386)", f.machine, kPeMachineI386);
         return fact = buf, false;
     }
     const size_t optionalAt = fileHeaderAt + kPeFileHeaderSize;
@@ -26,7 +26,8 @@ bool ReadPe(const Bytes& file, PeFacts& f, std::string& fact) {
         return fact = "optional header is cut short", false;
     c.U16(f.magic);
     if (f.magic != kPeOptionalMagicPe32) {
-        std::snprintf(buf, sizeof buf, "optional header magic is 0x%X, expected 0x10B (PE32)", f.magic);
+        std::snprintf(buf, sizeof buf, "optional header magic is 0x%X, expected 0x%X (PE32)", f.magic,
+                      kPeOptionalMagicPe32);
         return fact = buf, false;
     }
     c.Seek(optionalAt + kPeOptionalSizeOfImage);
@@ -34,7 +35,8 @@ bool ReadPe(const Bytes& file, PeFacts& f, std::string& fact) {
     c.Seek(optionalAt + kPeOptionalSubsystem);
     c.U16(f.subsystem);
     if (f.subsystem != kPeSubsystemGui)
-        return fact = "subsystem is " + std::to_string(f.subsystem) + ", expected 2 (Windows GUI)", false;
+        return fact = "subsystem is " + std::to_string(f.subsystem) + ", expected " + std::to_string(kPeSubsystemGui) + " (Windows GUI)",
+                      false;
     return true;
 }
 
@@ -46,17 +48,14 @@ Bytes MakePeShape(uint32_t imageSize, size_t length) {
     SetU32(b, kPeLfanewOffset, kLfanew);
     SetU32(b, kLfanew, kPeSignature);
     const size_t fh = kLfanew + 4;
-    b[fh] = kPeMachineI386 & 0xFF;
-    b[fh + 1] = kPeMachineI386 >> 8;
-    b[fh + 16] = 0xE0;  // optional header size 224
-    b[fh + 18] = 0x0F;  // characteristics: executable, 32-bit, stripped
-    b[fh + 19] = 0x01;
+    SetU16(b, fh, kPeMachineI386);
+    SetU16(b, fh + 16, 224);     // optional header size
+    SetU16(b, fh + 18, 0x010F);  // characteristics: executable, 32-bit, stripped
     const size_t oh = fh + kPeFileHeaderSize;
-    b[oh] = kPeOptionalMagicPe32 & 0xFF;
-    b[oh + 1] = kPeOptionalMagicPe32 >> 8;
+    SetU16(b, oh, kPeOptionalMagicPe32);
     SetU32(b, oh + 28, 0x400000);  // image base
     SetU32(b, oh + kPeOptionalSizeOfImage, imageSize);
-    b[oh + kPeOptionalSubsystem] = kPeSubsystemGui;
+    SetU16(b, oh + kPeOptionalSubsystem, kPeSubsystemGui);
     return b;
 }
 

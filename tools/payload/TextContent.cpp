@@ -3,10 +3,10 @@
 #include "tools/payload/Crc.h"
 #include "tools/payload/GlyphMap.h"
 #include "tools/payload/Rng.h"
+#include "tools/payload/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -34,6 +34,7 @@ constexpr int kMinTranslated = 3;  // one glyph (two bytes) and the zero
 constexpr int kMaxString = 400;
 constexpr int kBigTable = 5;       // the table that holds the most entries (459)
 constexpr int kSmallTable = 9;     // the table that holds the fewest (4)
+constexpr int kLastTable = kTables - 1;
 
 constexpr char kMainMenu[] = "Main Menu";
 constexpr char kSpanish[] = "Spanish";
@@ -77,7 +78,6 @@ public:
     Writer(const TextSources& s, Rng& rng) : src_(s), rng_(rng) {
         for (const auto& w : s.words)
             if (w.size() < byLength_.size()) byLength_[w.size()].push_back(w);
-        for (size_t g = 0; g < s.glyphs.size(); ++g) glyphOf_[s.glyphs[g]] = static_cast<int>(g);
         for (const auto& p : s.phrases) {
             std::string bytes;
             if (EncodeGlyphText(s.glyphs, p, bytes)) phrases_.push_back(bytes);
@@ -88,7 +88,7 @@ public:
             if (byLength_[n].empty()) return "the English word list has no word of " + std::to_string(n) + " letters";
         if (phrases_.size() != src_.phrases.size()) return "a Chinese phrase has a character outside the glyph list";
         if (src_.glyphs.size() != static_cast<size_t>(kGlyphCount))
-            return "the glyph list holds " + std::to_string(src_.glyphs.size()) + " characters, expected 1792";
+            return "the glyph list holds " + std::to_string(src_.glyphs.size()) + " characters, expected " + std::to_string(kGlyphCount);
         return {};
     }
 
@@ -134,7 +134,6 @@ private:
     const TextSources& src_;
     Rng& rng_;
     std::vector<std::vector<std::string>> byLength_ = std::vector<std::vector<std::string>>(13);
-    std::map<std::string, int> glyphOf_;
     std::vector<std::string> phrases_;
 };
 
@@ -157,91 +156,34 @@ std::vector<int> Lengths(Rng& rng, int count, long long total, int lo) {
     return lens;
 }
 
-}  // namespace
-
-std::vector<std::string> ReadWords(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '#') continue;
-        std::istringstream ls(line);
-        std::string w;
-        while (ls >> w) out.push_back(w);
-    }
-    return out;
-}
-
-std::vector<std::string> ReadLines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty() && line[0] != '#') out.push_back(line);
-    }
-    return out;
-}
-
-std::vector<std::string> ReadGlyphs(const std::string& text) {
-    std::vector<std::string> out;
-    for (const std::string& line : ReadLines(text))
-        for (size_t i = 0; i < line.size();) {
-            const auto b = static_cast<uint8_t>(line[i]);
-            const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            out.push_back(line.substr(i, n));
-            i += n;
-        }
-    return out;
-}
-
-bool EncodeGlyphText(const std::vector<std::string>& glyphs, const std::string& utf8, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<uint8_t>(utf8[i]);
-        if (b < 0x80) { out += static_cast<char>(b); ++i; continue; }
-        const size_t n = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        const auto it = std::find(glyphs.begin(), glyphs.end(), utf8.substr(i, n));
-        if (it == glyphs.end()) return false;
-        const int g = static_cast<int>(it - glyphs.begin());
-        out += static_cast<char>(GlyphLead(g));
-        out += static_cast<char>(GlyphTrail(g));
-        i += n;
-    }
-    return true;
-}
-
-std::string MakeTextTables(const TextSources& sources, TextTables& out) {
-    Rng rng(0x5EED0003);
-    Writer writer(sources, rng);
-    if (std::string e = writer.Check(); !e.empty()) return e;
-    const std::vector<std::string> names = TableNames();
-    const int last = kTables - 1;
-
-    // Entries per table.
-    std::vector<int> count(kTables);
+// Entries per table: "MAIN", the last, the biggest and the smallest fixed, the others drawn and
+// fitted to the total.
+std::string EntryCounts(Rng& rng, std::vector<int>& count) {
+    count.assign(kTables, 0);
     count[0] = kMainEntries;
-    count[last] = kLastTableEntries;
+    count[kLastTable] = kLastTableEntries;
     count[kBigTable] = kMaxEntries;
     count[kSmallTable] = kMinEntries;
     std::vector<int> free;
-    int fixedSum = kMainEntries + kLastTableEntries + kMaxEntries + kMinEntries;
-    for (int t = 1; t < last; ++t)
+    const int fixedSum = kMainEntries + kLastTableEntries + kMaxEntries + kMinEntries;
+    for (int t = 1; t < kLastTable; ++t)
         if (t != kBigTable && t != kSmallTable) {
             count[t] = rng.Range(10, 160);
             free.push_back(t);
         }
-    {
-        std::vector<int> lens;
-        for (int t : free) lens.push_back(count[t]);
-        if (!Fit(lens, kEntries - fixedSum, kMinEntries + 1, kMaxEntries - 1)) return "entry counts do not fit";
-        for (size_t i = 0; i < free.size(); ++i) count[free[i]] = lens[i];
-    }
+    std::vector<int> lens;
+    for (int t : free) lens.push_back(count[t]);
+    if (!Fit(lens, kEntries - fixedSum, kMinEntries + 1, kMaxEntries - 1)) return "entry counts do not fit";
+    for (size_t i = 0; i < free.size(); ++i) count[free[i]] = lens[i];
+    return {};
+}
 
-    // Key hashes, in the order the entries are made: as many from 0x80000000 up as the table's
-    // share of 8,263. "MAIN" starts with the three entries the Spanish file changes.
+// Key hashes, in the order the entries are made: as many from 0x80000000 up as the table's share
+// of 8,263. "MAIN" starts with the three entries the Spanish file changes.
+std::string KeyHashes(const std::vector<std::string>& names, const std::vector<int>& count,
+                      std::vector<std::vector<uint32_t>>& hashes) {
     const std::vector<int> highShare = Shares(kHighHashes, count);
-    std::vector<std::vector<uint32_t>> hashes(kTables);
+    hashes.assign(kTables, {});
     for (int t = 0; t < kTables; ++t) {
         std::set<uint32_t> seen;
         int high = highShare[t], low = count[t] - highShare[t];
@@ -269,56 +211,72 @@ std::string MakeTextTables(const TextSources& sources, TextTables& out) {
             take(JamCrc(key));
         }
     }
+    return {};
+}
 
-    // Stock string lengths (with the zero): "MAIN" and the last table to their exact sizes, the
-    // tables between to the stock layout's bytes from the second table to the last.
-    std::vector<std::vector<int>> stockLen(kTables);
-    {
-        const int fixedMain = static_cast<int>(sizeof kMainMenu + sizeof kSpanish + sizeof kEnglish);
-        std::vector<int> rest = Lengths(rng, kMainEntries - 3, kStockMainStrings - fixedMain, kMinString);
-        stockLen[0] = {static_cast<int>(sizeof kMainMenu), static_cast<int>(sizeof kSpanish),
-                       static_cast<int>(sizeof kEnglish)};
-        stockLen[0].insert(stockLen[0].end(), rest.begin(), rest.end());
-        stockLen[last] = Lengths(rng, kLastTableEntries, kLastTableStrings, kMinString);
-        int middleStrings = kStockMiddleBytes, middleEntries = 0;
-        for (int t = 1; t < last; ++t) {
-            middleStrings -= 24 + 8 * count[t];
-            middleEntries += count[t];
-        }
-        int used = 0;
-        for (int t = 1; t < last - 1; ++t) {
-            const int d = static_cast<int>(static_cast<long long>(middleStrings) * count[t] * rng.Range(85, 115) /
-                                           (100LL * middleEntries));
-            stockLen[t] = Lengths(rng, count[t], std::max(d, 3 * count[t]), kMinString);
-            int sum = 0;
-            for (int l : stockLen[t]) sum += l;
-            used += RoundUp4(sum);
-        }
-        const int d = middleStrings - used;
-        if (d < 3 * count[last - 1] || d > 100 * count[last - 1]) return "stock string sizes do not fit";
-        stockLen[last - 1] = Lengths(rng, count[last - 1], d, kMinString);
+// Stock string lengths (with the zero): "MAIN" and the last table to their exact sizes, the
+// tables between to the stock layout's bytes from the second table to the last.
+std::string StockLengths(Rng& rng, const std::vector<int>& count, std::vector<std::vector<int>>& stockLen) {
+    stockLen.assign(kTables, {});
+    const int fixedMain = static_cast<int>(sizeof kMainMenu + sizeof kSpanish + sizeof kEnglish);
+    std::vector<int> rest = Lengths(rng, kMainEntries - 3, kStockMainStrings - fixedMain, kMinString);
+    stockLen[0] = {static_cast<int>(sizeof kMainMenu), static_cast<int>(sizeof kSpanish),
+                   static_cast<int>(sizeof kEnglish)};
+    stockLen[0].insert(stockLen[0].end(), rest.begin(), rest.end());
+    stockLen[kLastTable] = Lengths(rng, kLastTableEntries, kLastTableStrings, kMinString);
+    int middleStrings = kStockMiddleBytes, middleEntries = 0;
+    for (int t = 1; t < kLastTable; ++t) {
+        middleStrings -= 24 + 8 * count[t];
+        middleEntries += count[t];
     }
+    int used = 0;
+    for (int t = 1; t < kLastTable - 1; ++t) {
+        const int d = static_cast<int>(static_cast<long long>(middleStrings) * count[t] * rng.Range(85, 115) /
+                                       (100LL * middleEntries));
+        stockLen[t] = Lengths(rng, count[t], std::max(d, 3 * count[t]), kMinString);
+        int sum = 0;
+        for (int l : stockLen[t]) sum += l;
+        used += RoundUp4(sum);
+    }
+    const int d = middleStrings - used;
+    if (d < 3 * count[kLastTable - 1] || d > 100 * count[kLastTable - 1]) return "stock string sizes do not fit";
+    stockLen[kLastTable - 1] = Lengths(rng, count[kLastTable - 1], d, kMinString);
+    return {};
+}
 
-    out.stock.assign(kTables, GxtTable{});
+// The game's own English file: English text of the stock lengths, "MAIN" beginning with the three
+// menu strings.
+std::vector<GxtTable> StockTables(Writer& writer, const std::vector<std::string>& names, const std::vector<int>& count,
+                                  const std::vector<std::vector<uint32_t>>& hashes,
+                                  const std::vector<std::vector<int>>& stockLen) {
+    std::vector<GxtTable> stock(kTables);
     for (int t = 0; t < kTables; ++t) {
-        GxtTable& table = out.stock[t];
+        GxtTable& table = stock[t];
         table.name = names[t];
         for (int i = 0; i < count[t]; ++i) table.entries.push_back({hashes[t][i], writer.English(stockLen[t][i] - 1)});
     }
-    out.stock[0].entries[0].text = kMainMenu;
-    out.stock[0].entries[1].text = kSpanish;
-    out.stock[0].entries[2].text = kEnglish;
+    stock[0].entries[0].text = kMainMenu;
+    stock[0].entries[1].text = kSpanish;
+    stock[0].entries[2].text = kEnglish;
+    return stock;
+}
 
-    // The patch's Spanish file: the stock strings with three of "MAIN" changed.
+// The patch's Spanish file: the stock strings with three of "MAIN" changed.
+std::string PatchSpanishTables(const TextSources& sources, TextTables& out) {
     out.patchSpanish = out.stock;
     if (!EncodeGlyphText(sources.glyphs, kPatchMainMenu, out.patchSpanish[0].entries[0].text))
         return "the main menu text has a character outside the glyph list";
     out.patchSpanish[0].entries[1].text = kEnglish;
     out.patchSpanish[0].entries[2].text = kChinese;
+    return {};
+}
 
-    // The patch's American file: "MAIN" and 56 other tables translated in part.
+// The patch's American file: "MAIN" and 56 other tables translated in part, sized so that the
+// file's figures come out exactly.
+std::string PatchAmericanTables(Rng& rng, Writer& writer, const std::vector<int>& count,
+                                const std::vector<std::vector<int>>& stockLen, TextTables& out) {
     std::vector<int> middle;
-    for (int t = 1; t < last; ++t) middle.push_back(t);
+    for (int t = 1; t < kLastTable; ++t) middle.push_back(t);
     for (size_t i = middle.size(); i > 1; --i) std::swap(middle[i - 1], middle[rng.Next() % i]);
     std::vector<int> translatedTables(middle.begin(), middle.begin() + kTranslatedOtherTables);
     std::sort(translatedTables.begin(), translatedTables.end());
@@ -328,7 +286,7 @@ std::string MakeTextTables(const TextSources& sources, TextTables& out) {
 
     out.patchAmerican = out.stock;
     int middleBytes = 0;  // patch layout, from the second table to the last
-    for (int t = 1; t < last; ++t) middleBytes += static_cast<int>(GxtTableSize(out.stock[t]));
+    for (int t = 1; t < kLastTable; ++t) middleBytes += static_cast<int>(GxtTableSize(out.stock[t]));
     auto translate = [&](int t, int howMany, int target /* string bytes of the table, or -1 */) -> bool {
         std::vector<int> pick;
         for (int i = (t == 0 ? 3 : 0); i < count[t]; ++i) pick.push_back(i);
@@ -362,6 +320,71 @@ std::string MakeTextTables(const TextSources& sources, TextTables& out) {
         if (!translate(t, share.back(), strings)) return "the last translated table does not fit";
     }
     return {};
+}
+
+}  // namespace
+
+std::vector<std::string> ReadWords(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '#') continue;
+        std::istringstream ls(line);
+        std::string w;
+        while (ls >> w) out.push_back(w);
+    }
+    return out;
+}
+
+std::vector<std::string> ReadLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty() && line[0] != '#') out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> ReadGlyphs(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : ReadLines(text))
+        for (std::string& character : SplitUtf8(line)) out.push_back(std::move(character));
+    return out;
+}
+
+bool EncodeGlyphText(const std::vector<std::string>& glyphs, const std::string& utf8, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<uint8_t>(utf8[i]);
+        if (b < 0x80) { out += static_cast<char>(b); ++i; continue; }
+        const size_t n = Utf8Length(b);
+        const auto it = std::find(glyphs.begin(), glyphs.end(), utf8.substr(i, n));
+        if (it == glyphs.end()) return false;
+        const int g = static_cast<int>(it - glyphs.begin());
+        out += static_cast<char>(GlyphLead(g));
+        out += static_cast<char>(GlyphTrail(g));
+        i += n;
+    }
+    return true;
+}
+
+std::string MakeTextTables(const TextSources& sources, TextTables& out) {
+    Rng rng(0x5EED0003);
+    Writer writer(sources, rng);
+    if (std::string e = writer.Check(); !e.empty()) return e;
+    const std::vector<std::string> names = TableNames();
+    std::vector<int> count;
+    std::vector<std::vector<uint32_t>> hashes;
+    std::vector<std::vector<int>> stockLen;
+    if (std::string e = EntryCounts(rng, count); !e.empty()) return e;
+    if (std::string e = KeyHashes(names, count, hashes); !e.empty()) return e;
+    if (std::string e = StockLengths(rng, count, stockLen); !e.empty()) return e;
+    out.stock = StockTables(writer, names, count, hashes, stockLen);
+    if (std::string e = PatchSpanishTables(sources, out); !e.empty()) return e;
+    return PatchAmericanTables(rng, writer, count, stockLen, out);
 }
 
 }  // namespace vq

@@ -7,7 +7,7 @@ namespace {
 
 void PutChunk(Bytes& b, uint32_t type, size_t size) {
     PutU32(b, type);
-    PutU32(b, static_cast<uint32_t>(size));
+    PutU32(b, size);
     PutU32(b, kRwVersionStamp);
 }
 
@@ -36,7 +36,7 @@ bool ExpectChunk(Cursor& c, uint32_t type, size_t size, std::string& fact) {
     if (t != type) return fact = where + " has type " + Hex(t) + ", expected " + Hex(type), false;
     if (s != size)
         return fact = where + " has contents size " + std::to_string(s) + ", expected " + std::to_string(size), false;
-    if (v != kRwVersionStamp) return fact = where + " has version stamp " + Hex(v) + ", expected 0x1803FFFF", false;
+    if (v != kRwVersionStamp) return fact = where + " has version stamp " + Hex(v) + ", expected " + Hex(kRwVersionStamp), false;
     return true;
 }
 
@@ -48,7 +48,7 @@ Bytes WriteTxd(const std::vector<TxdTexture>& textures, const MaskTail& maskTail
     b.reserve(2 * L + kTxdFixedSize);
     PutChunk(b, kRwTextureDictionary, 2 * L + kTxdFixedSize - kRwChunkHeaderSize);
     PutChunk(b, kRwStruct, 4);
-    PutU16(b, static_cast<uint16_t>(textures.size()));
+    PutU16(b, textures.size());
     PutU16(b, kTxdDeviceD3d9);
     for (const TxdTexture& t : textures) {
         PutChunk(b, kRwTextureNative, t.dxt3.size() + kTxdNativeOverhead);
@@ -60,13 +60,13 @@ Bytes WriteTxd(const std::vector<TxdTexture>& textures, const MaskTail& maskTail
         PutBytes(b, maskTail.data(), maskTail.size());
         PutU32(b, kTxdRasterFormat4444);
         PutU32(b, kFourCcDxt3);
-        PutU16(b, static_cast<uint16_t>(t.width));
-        PutU16(b, static_cast<uint16_t>(t.height));
+        PutU16(b, t.width);
+        PutU16(b, t.height);
         PutU8(b, kTxdDepth);
         PutU8(b, kTxdMipLevels);
         PutU8(b, kTxdRasterTexture);
         PutU8(b, kTxdFlagsAlphaCompressed);
-        PutU32(b, static_cast<uint32_t>(t.dxt3.size()));
+        PutU32(b, t.dxt3.size());
         PutBytes(b, t.dxt3.data(), t.dxt3.size());
         PutChunk(b, kRwExtension, 0);
     }
@@ -82,8 +82,8 @@ bool ReadTxd(const Bytes& file, int width, int height, std::vector<TxdTexture>& 
     if (!ExpectChunk(c, kRwStruct, 4, fact)) return false;
     uint16_t count = 0, device = 0;
     if (!c.U16(count) || !c.U16(device)) return fact = "dictionary struct is cut short", false;
-    if (count != kTxdTextureCount) return fact = "texture count is " + std::to_string(count) + ", expected 2", false;
-    if (device != kTxdDeviceD3d9) return fact = "device id is " + std::to_string(device) + ", expected 2", false;
+    if (count != kTxdTextureCount) return fact = "texture count is " + std::to_string(count) + ", expected " + std::to_string(kTxdTextureCount), false;
+    if (device != kTxdDeviceD3d9) return fact = "device id is " + std::to_string(device) + ", expected " + std::to_string(kTxdDeviceD3d9), false;
     for (int i = 0; i < kTxdTextureCount; ++i) {
         const std::string tex = "texture " + std::to_string(i + 1);
         if (!ExpectChunk(c, kRwTextureNative, L + kTxdNativeOverhead, fact)) return false;
@@ -101,19 +101,19 @@ bool ReadTxd(const Bytes& file, int width, int height, std::vector<TxdTexture>& 
             fact = tex + " " + field + " is " + is + ", expected " + expected;
             return false;
         };
-        if (platform != kTxdPlatformD3d9) return bad("platform id", std::to_string(platform), "9");
-        if (filter != kTxdFilterAddressing) return bad("filtering and addressing", Hex(filter), "0x1101");
+        if (platform != kTxdPlatformD3d9) return bad("platform id", std::to_string(platform), std::to_string(kTxdPlatformD3d9));
+        if (filter != kTxdFilterAddressing) return bad("filtering and addressing", Hex(filter), Hex(kTxdFilterAddressing));
         if (t.name != kTxdTextureNames[i])
             return bad("name", "\"" + Printable(t.name) + "\"", std::string("\"") + kTxdTextureNames[i] + "\"");
         if (!mask.empty()) return bad("mask name", "\"" + Printable(mask) + "\"", "empty");
-        if (raster != kTxdRasterFormat4444) return bad("raster format", Hex(raster), "0x300");
-        if (fourcc != kFourCcDxt3) return bad("surface format", Hex(fourcc), "DXT3 (0x33545844)");
+        if (raster != kTxdRasterFormat4444) return bad("raster format", Hex(raster), Hex(kTxdRasterFormat4444));
+        if (fourcc != kFourCcDxt3) return bad("surface format", Hex(fourcc), "DXT3 (" + Hex(kFourCcDxt3) + ")");
         if (w != width) return bad("width", std::to_string(w), std::to_string(width));
         if (h != height) return bad("height", std::to_string(h), std::to_string(height));
-        if (depth != kTxdDepth) return bad("depth", std::to_string(depth), "16");
-        if (mips != kTxdMipLevels) return bad("mip level count", std::to_string(mips), "1");
-        if (type != kTxdRasterTexture) return bad("raster type", std::to_string(type), "4");
-        if (flags != kTxdFlagsAlphaCompressed) return bad("flags", Hex(flags), "0x9");
+        if (depth != kTxdDepth) return bad("depth", std::to_string(depth), std::to_string(kTxdDepth));
+        if (mips != kTxdMipLevels) return bad("mip level count", std::to_string(mips), std::to_string(kTxdMipLevels));
+        if (type != kTxdRasterTexture) return bad("raster type", std::to_string(type), std::to_string(kTxdRasterTexture));
+        if (flags != kTxdFlagsAlphaCompressed) return bad("flags", Hex(flags), Hex(kTxdFlagsAlphaCompressed));
         if (size != L) return bad("mip level size", std::to_string(size), std::to_string(L));
         const uint8_t* pixels = nullptr;
         if (!c.Raw(pixels, L)) return fact = tex + " pixel data is cut short", false;

@@ -1,4 +1,4 @@
-// Makes the ten payload blocks, checks each one and writes them as <out>/<Name>.bin.
+// Makes the payload blocks of the catalogue, checks each one and writes them as <out>/<Name>.bin.
 //
 //   payloadgen --assets DIR --loader FILE --out DIR [--jobs N]
 //   payloadgen --make-loader-shape FILE
@@ -14,6 +14,7 @@
 // that block is written, the message names the block and the first fact that does not hold,
 // and the exit status is 1.
 #include "payload/Catalogue.h"
+#include "tools/OutputFile.h"
 #include "tools/payload/FontBlocks.h"
 #include "tools/payload/Pe.h"
 #include "tools/payload/Soundness.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -44,9 +46,9 @@ bool ReadFile(const fs::path& path, std::string& out) {
 }
 
 bool WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream o(path, std::ios::binary | std::ios::trunc);
-    o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(o.flush());
+    const std::string error = WriteOutputFile(path.string(), bytes.data(), bytes.size());
+    if (!error.empty()) std::fprintf(stderr, "payloadgen: %s\n", error.c_str());
+    return error.empty();
 }
 
 struct Block {
@@ -115,19 +117,30 @@ int main(int argc, char** argv) {
     auto& spanishGxt = blocks[static_cast<int>(PayloadId::PatchSpanishGxt)];
     work.push_back([&] {
         TextTables tables;
-        const std::string error = MakeTextTables(sources, tables);
+        std::string error = MakeTextTables(sources, tables);
+        if (error.empty()) {
+            try {
+                if (!stockGxt.given) stockGxt.bytes = WriteGxt(tables.stock, GxtLayout::Stock);
+                if (!americanGxt.given) americanGxt.bytes = WriteGxt(tables.patchAmerican, GxtLayout::Patch);
+                if (!spanishGxt.given) spanishGxt.bytes = WriteGxt(tables.patchSpanish, GxtLayout::Patch);
+            } catch (const std::length_error& e) {
+                error = e.what();
+            }
+        }
         for (Block* b : {&stockGxt, &americanGxt, &spanishGxt})
-            if (!b->given) b->error = error;
-        if (!error.empty()) return;
-        if (!stockGxt.given) stockGxt.bytes = WriteGxt(tables.stock, GxtLayout::Stock);
-        if (!americanGxt.given) americanGxt.bytes = WriteGxt(tables.patchAmerican, GxtLayout::Patch);
-        if (!spanishGxt.given) spanishGxt.bytes = WriteGxt(tables.patchSpanish, GxtLayout::Patch);
+            if (!b->given && !error.empty()) b->error = error;
     });
     // Largest first, so that two workers finish together.
     for (const CatalogueEntry& e : kCatalogue) {
         Block& b = blocks[static_cast<int>(e.id)];
         if (e.format == PayloadFormat::Txd && !b.given)
-            work.push_back([&b, &e, &codepoints] { b.error = MakeFontBlock(e, codepoints, b.bytes); });
+            work.push_back([&b, &e, &codepoints] {
+                try {
+                    b.error = MakeFontBlock(e, codepoints, b.bytes);
+                } catch (const std::length_error& error) {
+                    b.error = error.what();
+                }
+            });
     }
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
@@ -151,10 +164,7 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        if (!WriteFile(path, b.bytes)) {
-            std::fprintf(stderr, "payloadgen: cannot write %s\n", path.string().c_str());
-            ++failures;
-        }
+        if (!WriteFile(path, b.bytes)) ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "PatchTable.h"
+#include "WineTestHelpers.h"
 #include "resource.h"
 
 namespace {
+
+using namespace vq::wine_test;
 
 const wchar_t MissingGameText[] =
     L"找不到gta_sa.exe文件，请将汉化补丁放置于《圣安地列斯》安装目录下。";
@@ -27,22 +30,6 @@ std::wstring WindowsPath(const char* unixPath) {
 std::wstring LoaderExe() { return WindowsPath(VQ_LOADER_EXE); }
 std::wstring StandInExe() { return WindowsPath(VQ_STANDIN_EXE); }
 std::wstring PlainStandInExe() { return WindowsPath(VQ_STANDIN_PLAIN_EXE); }
-
-std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
-    std::vector<unsigned char> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    LARGE_INTEGER size{};
-    GetFileSizeEx(file, &size);
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                           got != bytes.size()))
-        bytes.clear();
-    CloseHandle(file);
-    return bytes;
-}
 
 // What the stand-in game wrote after it had been resumed.
 struct Report {
@@ -199,12 +186,6 @@ BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
         return FALSE;
     }
     return TRUE;
-}
-
-std::wstring WindowText(HWND window) {
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return text;
 }
 
 }  // namespace
