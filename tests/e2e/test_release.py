@@ -200,3 +200,18 @@ def test_a_signature_carries_the_time_stamp_of_the_authority(tmp_path, certifica
     assert "Timestamp Server Signature verification: ok" in result.stdout
     assert "Subject: /CN=Test time-stamp authority" in result.stdout
     assert "Signature verification: ok" in result.stdout
+
+
+def test_the_executables_check_still_finds_a_defect_under_a_signature(tmp_path, certificate):
+    pfx, password, _ = certificate
+    data = bytearray(EXE.read_bytes())
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    characteristics = pe + 24 + 70
+    struct.pack_into("<H", data, characteristics, struct.unpack_from("<H", data, characteristics)[0] & ~0x0100)
+    unsigned, signed = tmp_path / "no-dep.exe", tmp_path / "no-dep-signed.exe"
+    unsigned.write_bytes(data)
+    subprocess.run(["osslsigncode", "sign", "-pkcs12", str(pfx), "-readpass", str(password), "-h", "sha256",
+                    "-in", str(unsigned), "-out", str(signed)], check=True, capture_output=True)
+    checked = subprocess.run([sys.executable, str(CHECK), str(signed)], capture_output=True, text=True)
+    assert checked.returncode == 1
+    assert "DEP is off" in checked.stderr, checked.stderr
