@@ -6,7 +6,8 @@ BUILD := $(CURDIR)/build
 JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
-.PHONY: all setup build host-tools host win run test test-prefixes bench screenshots fuzz reproducible-check clean
+.PHONY: all setup build host-tools host ship win run test test-prefixes test-xp bench screenshots fuzz \
+        reproducible-check release clean
 
 all: build
 
@@ -16,26 +17,35 @@ setup:
 # The host tools that the cross build runs come first; the host tests build beside the cross build.
 host-tools: setup
 	@cmake -S . -B $(BUILD)/host -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD)/host -j $(JOBS) --target payloadgen artgen
+	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS) --target payloadgen artgen
 
 host: host-tools
-	@cmake --build $(BUILD)/host -j $(JOBS)
+	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS)
+
+# Two cross builds, side by side: the shipped installer and loader with the win32-thread-model
+# compiler into build/ship (the installer lands in build/dist), the test programs with the POSIX
+# one in build/win.
+ship: host-tools
+	@cmake -S . -B $(BUILD)/ship -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DVQ_MINGW_THREADS=win32 \
+	  -DHOST_TOOLS_DIR=$(BUILD)/host/tools -DVQ_DIST_DIR=$(BUILD)/dist >/dev/null
+	@MAKEFLAGS= cmake --build $(BUILD)/ship -j $(JOBS) -- --no-print-directory
 
 win: host-tools
 	@cmake -S . -B $(BUILD)/win -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
-	  -DHOST_TOOLS_DIR=$(BUILD)/host/tools -DVQ_DIST_DIR=$(BUILD)/dist >/dev/null
-	@cmake --build $(BUILD)/win -j $(JOBS) -- --no-print-directory
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DVQ_MINGW_THREADS=posix \
+	  -DVQ_TEST_BUILD=ON -DHOST_TOOLS_DIR=$(BUILD)/host/tools >/dev/null
+	@MAKEFLAGS= cmake --build $(BUILD)/win -j $(JOBS) -- --no-print-directory
 
 build: setup
-	@$(MAKE) --no-print-directory -j 2 win host
+	@$(MAKE) --no-print-directory -j 3 ship win host
 
 run: build
 	@bash scripts/run.sh
 
 # The Wine prefixes are made while the build runs: they need nothing from it.
 test: setup
-	@$(MAKE) --no-print-directory -j 3 win host test-prefixes
+	@$(MAKE) --no-print-directory -j 4 ship win host test-prefixes
 	@bash scripts/test.sh
 
 test-prefixes: setup
@@ -43,6 +53,16 @@ test-prefixes: setup
 
 screenshots: build
 	@bash scripts/screenshots.sh
+
+# The install, uninstall and font tests once more with Wine's version set to Windows XP, in a
+# prefix of its own (build/wineprefix-winxp).
+test-xp: build
+	@VQ_WINVER=$${VQ_WINVER:-winxp} bash scripts/test.sh --xp
+
+# build/release/: the executable (signed when VQ_SIGN_PFX and VQ_SIGN_PASSWORD_FILE are set, time
+# stamped when VQ_SIGN_TIMESTAMP_URL is too), a deterministic zip of it and SHA256SUMS.
+release: build
+	@python3 scripts/release.py $(BUILD)/dist/VelquarinSetup.exe $(BUILD)/release
 
 bench: build
 	@bash scripts/bench.sh

@@ -3,6 +3,7 @@
 
 #include <ole2.h>
 
+#include "Dpi.h"
 #include "Frame.h"
 #include "GameFolder.h"
 #include "MainWindow.h"
@@ -26,6 +27,7 @@ void RestrictDllSearch() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
+    vq::DeclareDpiAwareness();
     OleInitialize(nullptr);
     vq::InitRunDirectory();
     SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());

@@ -5,6 +5,9 @@
 namespace vq::paths {
 
 constexpr wchar_t kGameExe[] = L"\\gta_sa.exe";
+// What a folder holds instead of the 1.0 game: the Steam release and the Definitive Edition.
+constexpr wchar_t kSteamGameExe[] = L"\\gta-sa.exe";
+constexpr wchar_t kDefinitiveGameExe[] = L"\\Gameface\\Binaries\\Win64\\SanAndreas.exe";
 constexpr wchar_t kLoader[] = L"\\gta_cn.exe";  // its presence is the one sign of an installed patch
 constexpr wchar_t kTextFolder[] = L"\\text";
 constexpr wchar_t kModelsFolder[] = L"\\models";

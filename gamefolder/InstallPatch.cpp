@@ -33,12 +33,24 @@ constexpr ReplacedFile kReplaced[] = {
      6},
 };
 
+// Without the 1.0 game's program the folder may hold another release of the game: the notice
+// names the one found, or says that none is there.
+void ShowMissingGameNotice() {
+    if (FileExists(GamePath(kSteamGameExe))) {
+        ShowNotice("检测到Steam版圣安地列斯（gta-sa.exe），我们的汉化补丁仅支持1.0，请先将游戏降级到1.0。", kVersionTitle);
+    } else if (FileExists(GamePath(kDefinitiveGameExe))) {
+        ShowNotice("检测到圣安地列斯终极版（Definitive Edition），我们的汉化补丁仅支持原版1.0。", kVersionTitle);
+    } else {
+        ShowNotice("gta_sa.exe找不到，这是圣安地列斯的主程序，请确认你把安装程序放在了游戏目录下！", "找不到主程序");
+    }
+}
+
 }  // namespace
 
 void InstallPatch() {
     const std::wstring game = GamePath(kGameExe);
     if (!FileExists(game)) {
-        ShowNotice("gta_sa.exe找不到，这是圣安地列斯的主程序，请确认你把安装程序放在了游戏目录下！", "找不到主程序");
+        ShowMissingGameNotice();
         return;
     }
     if (FileSizeOf(game) > kVersion10UpTo) {

@@ -9,8 +9,13 @@
 - DEP and ASLR are on (NX_COMPAT, DYNAMIC_BASE, with relocations kept so that ASLR can act).
 - No section is both writable and executable.
 - The header carries no time stamp (0, or SOURCE_DATE_EPOCH where the linker was given one).
+- It starts on Windows XP SP3: the subsystem version is at most 5.1, and it imports no function
+  that XP SP3 lacks (the list below); anything newer is looked up at run time.
+- An Authenticode signature (the certificate table) is accepted; it changes none of the above.
 
-Usage: check_exe.py [--remove-on-failure] FILE...
+Usage: check_exe.py [--remove-on-failure] [--xp-only] FILE...
+--xp-only checks only what Windows XP SP3 needs (for the loader, whose fixed layout has no
+relocations and no DEP or ASLR bits).
 Exit status 1 and one line per failed check on failure; with --remove-on-failure the failing file
 is deleted, so that a build that failed its checks never looks finished.
 """
@@ -48,6 +53,84 @@ NARROW_CRT = {
     "_getcwd", "getenv", "_putenv",
 }
 
+# Functions the program or its static runtime might import that Windows XP SP3 does not have,
+# each with the first version that has it, as the function's page in Microsoft's Win32 API
+# reference gives it ("Minimum supported client"). A program that needs one of them must look it
+# up with GetProcAddress and have a fallback; a static import would keep it from starting on XP.
+NEWER_THAN_XP = {
+    "kernel32.dll": {
+        # Vista
+        "GetTickCount64": "Vista", "QueryFullProcessImageNameW": "Vista",
+        "QueryFullProcessImageNameA": "Vista", "GetFinalPathNameByHandleW": "Vista",
+        "GetFileInformationByHandleEx": "Vista", "SetFileInformationByHandle": "Vista",
+        "CreateSymbolicLinkW": "Vista", "CancelIoEx": "Vista", "CancelSynchronousIo": "Vista",
+        "GetErrorMode": "Vista", "GetThreadId": "Vista", "GetCurrentProcessorNumber": "Vista",
+        "InitializeSRWLock": "Vista", "AcquireSRWLockExclusive": "Vista",
+        "AcquireSRWLockShared": "Vista", "ReleaseSRWLockExclusive": "Vista",
+        "ReleaseSRWLockShared": "Vista", "InitializeConditionVariable": "Vista",
+        "SleepConditionVariableCS": "Vista", "SleepConditionVariableSRW": "Vista",
+        "WakeConditionVariable": "Vista", "WakeAllConditionVariable": "Vista",
+        "InitOnceExecuteOnce": "Vista", "InitOnceBeginInitialize": "Vista",
+        "InitOnceComplete": "Vista", "InitOnceInitialize": "Vista",
+        "InitializeCriticalSectionEx": "Vista", "CreateEventExW": "Vista",
+        "CreateMutexExW": "Vista", "CreateSemaphoreExW": "Vista", "CreateWaitableTimerExW": "Vista",
+        "FlsAlloc": "Vista", "FlsFree": "Vista", "FlsGetValue": "Vista", "FlsSetValue": "Vista",
+        "GetLocaleInfoEx": "Vista", "GetUserDefaultLocaleName": "Vista", "LCMapStringEx": "Vista",
+        "CompareStringEx": "Vista", "LocaleNameToLCID": "Vista", "LCIDToLocaleName": "Vista",
+        "IsValidLocaleName": "Vista", "EnumSystemLocalesEx": "Vista",
+        "GetUserPreferredUILanguages": "Vista", "SetThreadPreferredUILanguages": "Vista",
+        "GetDynamicTimeZoneInformation": "Vista", "GetQueuedCompletionStatusEx": "Vista",
+        "InitializeProcThreadAttributeList": "Vista", "UpdateProcThreadAttribute": "Vista",
+        "QueryThreadCycleTime": "Vista", "CreateFileTransactedW": "Vista",
+        "MoveFileTransactedW": "Vista", "Wow64DisableWow64FsRedirection": "Vista",
+        "Wow64RevertWow64FsRedirection": "Vista",
+        # 7, 8 (SetDefaultDllDirectories and its kin: 8, or 7 with update KB2533623)
+        "SetThreadErrorMode": "7", "GetThreadErrorMode": "7", "TryAcquireSRWLockExclusive": "7",
+        "TryAcquireSRWLockShared": "7", "K32GetProcessImageFileNameW": "7",
+        "K32GetModuleFileNameExW": "7", "K32EnumProcesses": "7", "CreateRemoteThreadEx": "7",
+        "ResolveLocaleName": "7", "RaiseFailFastException": "7",
+        "SetDefaultDllDirectories": "8", "AddDllDirectory": "8", "RemoveDllDirectory": "8",
+        "GetSystemTimePreciseAsFileTime": "8", "CreateFile2": "8",
+    },
+    "user32.dll": {
+        "SetProcessDPIAware": "Vista", "IsProcessDPIAware": "Vista",
+        "ChangeWindowMessageFilter": "Vista", "AddClipboardFormatListener": "Vista",
+        "ShutdownBlockReasonCreate": "Vista", "LogicalToPhysicalPoint": "Vista",
+        "PhysicalToLogicalPoint": "Vista", "RegisterPowerSettingNotification": "Vista",
+        "ChangeWindowMessageFilterEx": "7", "CalculatePopupWindowPosition": "7",
+        "RegisterTouchWindow": "7", "GetWindowDisplayAffinity": "7",
+        "GetPointerInfo": "8",
+        "GetDpiForWindow": "10 (1607)", "GetDpiForSystem": "10 (1607)",
+        "AdjustWindowRectExForDpi": "10 (1607)", "GetSystemMetricsForDpi": "10 (1607)",
+        "SystemParametersInfoForDpi": "10 (1607)", "EnableNonClientDpiScaling": "10 (1607)",
+        "SetThreadDpiAwarenessContext": "10 (1607)", "SetProcessDpiAwarenessContext": "10 (1703)",
+    },
+    "advapi32.dll": {
+        "RegGetValueW": "Vista", "RegDeleteTreeW": "Vista", "RegSetKeyValueW": "Vista",
+        "RegDeleteKeyExW": "Vista", "RegLoadMUIStringW": "Vista", "RegCopyTreeW": "Vista",
+        "EventRegister": "Vista", "EventWrite": "Vista", "EventUnregister": "Vista",
+    },
+    "shell32.dll": {
+        "SHGetKnownFolderPath": "Vista", "SHCreateItemFromParsingName": "Vista",
+        "SHGetStockIconInfo": "Vista", "SHOpenWithDialog": "Vista",
+        "SHGetPropertyStoreForWindow": "7", "SetCurrentProcessExplicitAppUserModelID": "7",
+    },
+    "ole32.dll": {"CoDisconnectContext": "Vista", "CoGetApartmentType": "7"},
+    # The secure (_s) functions and the 64-bit seek of the C library are exported by the system's
+    # msvcrt.dll from Vista on; XP's has none of them (MinGW-w64's runtime looks them up).
+    "msvcrt.dll": {
+        "_fseeki64": "Vista", "_ftelli64": "Vista", "_get_errno": "Vista", "_set_errno": "Vista",
+        "strerror_s": "Vista", "_wcserror_s": "Vista", "memcpy_s": "Vista", "memmove_s": "Vista",
+        "strcpy_s": "Vista", "wcscpy_s": "Vista", "strcat_s": "Vista", "wcscat_s": "Vista",
+        "strncpy_s": "Vista", "wcsncpy_s": "Vista", "sprintf_s": "Vista", "swprintf_s": "Vista",
+        "vsprintf_s": "Vista", "_vsnprintf_s": "Vista", "_vsnwprintf_s": "Vista",
+        "fopen_s": "Vista", "_wfopen_s": "Vista", "_localtime64_s": "Vista", "_gmtime64_s": "Vista",
+        "qsort_s": "Vista",
+    },
+}
+# The highest subsystem version Windows XP starts (XP is 5.1).
+HIGHEST_SUBSYSTEM = (5, 1)
+
 IMAGE_FILE_RELOCS_STRIPPED = 0x0001
 DLL_DYNAMIC_BASE = 0x0040
 DLL_NX_COMPAT = 0x0100
@@ -71,6 +154,7 @@ class Pe:
         if self.magic != 0x10B:
             raise ValueError("not a PE32 image")
         self.dll_characteristics = struct.unpack_from("<H", data, opt + 70)[0]
+        self.subsystem_version = struct.unpack_from("<HH", data, opt + 48)
         ndirs = struct.unpack_from("<I", data, opt + 92)[0]
         self.dirs = [struct.unpack_from("<II", data, opt + 96 + 8 * i) for i in range(min(ndirs, 16))]
         self.sections = []
@@ -120,13 +204,27 @@ class Pe:
         return out
 
 
-def check(path: str) -> list:
+def xp_failures(pe, imports) -> list:
+    """What keeps the image from starting on Windows XP SP3."""
+    failures = []
+    for dll, name in imports:
+        newer = NEWER_THAN_XP.get(dll.lower(), {}).get(name)
+        if newer:
+            failures.append(f"imports {dll}!{name}, which Windows XP SP3 lacks (Windows {newer} and later)")
+    if tuple(pe.subsystem_version) > HIGHEST_SUBSYSTEM:
+        failures.append("the subsystem version %d.%d is above Windows XP's 5.1" % tuple(pe.subsystem_version))
+    return failures
+
+
+def check(path: str, xp_only: bool = False) -> list:
     data = open(path, "rb").read()
     try:
         pe = Pe(data)
         imports = pe.imports()
     except (ValueError, struct.error) as e:
         return [f"cannot read the PE image: {e}"]
+    if xp_only:
+        return xp_failures(pe, imports)
     failures = []
 
     for dll in sorted({d.lower() for d, _ in imports} - KNOWN_DLLS):
@@ -139,6 +237,7 @@ def check(path: str) -> list:
             failures.append(f"imports the code-page function {dll}!{name}")
         if dll.lower() == "msvcrt.dll" and name in NARROW_CRT:
             failures.append(f"imports the narrow path function {dll}!{name}")
+    failures += xp_failures(pe, imports)
 
     if not pe.dll_characteristics & DLL_NX_COMPAT:
         failures.append("DEP is off (no NX_COMPAT)")
@@ -168,13 +267,14 @@ def check(path: str) -> list:
 def main(argv):
     args = argv[1:]
     remove = "--remove-on-failure" in args
-    paths = [a for a in args if a != "--remove-on-failure"]
+    xp_only = "--xp-only" in args
+    paths = [a for a in args if a not in ("--remove-on-failure", "--xp-only")]
     if not paths:
         print(__doc__, file=sys.stderr)
         return 2
     bad = False
     for path in paths:
-        failures = check(path)
+        failures = check(path, xp_only)
         for failure in failures:
             print(f"{os.path.basename(path)}: {failure}", file=sys.stderr)
         if failures:

@@ -2,9 +2,18 @@
 # Captures every window of the installer and a notice to PNG under build/screenshots/, with the
 # frames drawn: the programs run inside a Wine virtual desktop on a private X server, in a prefix
 # of their own (build/wineprefix-shots) so that the test prefix keeps its plain windows.
+# VQ_SCREEN_DPI=144 (or 120, 192, ...) takes them at that display scale (the prefix's LogPixels),
+# into build/screenshots/dpi-144/, on a desktop large enough for the scaled windows.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix-shots}
+dpi=${VQ_SCREEN_DPI:-96}
+out=build/screenshots
+desktop=1024x768
+if [ "$dpi" != 96 ]; then
+  out=build/screenshots/dpi-$dpi
+  desktop=1600x1200
+fi
 source scripts/wine-env.sh
 trap vq_stop_all EXIT
 vq_start_x || exit 1
@@ -16,5 +25,12 @@ if [ ! -e "$WINEPREFIX/.vq-desktop" ]; then
   wineserver -w
   touch "$WINEPREFIX/.vq-desktop"
 fi
-mkdir -p build/screenshots
-/usr/bin/python3 scripts/screenshots.py build/screenshots
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shots /d "$desktop" /f >/dev/null 2>&1
+if [ "$dpi" = 96 ]; then
+  wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+else
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+fi
+wineserver -w
+mkdir -p "$out"
+/usr/bin/python3 scripts/screenshots.py "$out"

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
+  g++-mingw-w64-i686 g++-mingw-w64-i686-win32 mingw-w64-i686-dev binutils-mingw-w64-i686
+  osslsigncode openssl
   wine wine32:i386 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   fonts-wqy-microhei fonts-wqy-zenhei fonts-noto-cjk fonts-smiley-sans fonts-dejavu-core

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Runs every test: host tests of the tools, unit tests under Wine, and the tests that drive the
-# real installer under Wine. Starts its own X servers and Wine prefixes and ends them afterwards.
+# Runs every test: host tests of the tools, unit tests under Wine, the tests that drive the real
+# installer under Wine, and its install, uninstall and font tests once more with Wine's Windows
+# version set to XP. Starts its own X servers and Wine prefixes and ends them afterwards.
+#   test.sh [PYTEST ARGS]        everything (PYTEST ARGS, say -k install, go to both e2e runs)
+#   test.sh --xp [PYTEST ARGS]   only the install, uninstall and font tests of the real installer,
+#                                in the prefix VQ_WINVER (winxp unless set) names
 #
 # The tests that drive the installer mostly wait (for Wine, for windows, for notices), so they run
-# in VQ_TEST_WORKERS workers at once (pytest-xdist), each with its own X server and prefix; the host
-# tests and the unit tests under Wine run beside them. Arguments go to pytest (say, -k install).
+# in VQ_TEST_WORKERS workers at once (pytest-xdist), each with its own X server and prefixes; the
+# host tests and the unit tests under Wine run beside them.
 set -uo pipefail
+xp_only=
+if [ "${1:-}" = "--xp" ]; then
+  shift
+  xp_only=1
+  export VQ_WINVER=${VQ_WINVER:-winxp}
+fi
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 trap vq_stop_all EXIT
@@ -16,6 +26,21 @@ mkdir -p "$logs"
 vq_start_x || exit 1
 vq_wine_env
 vq_test_workers "$workers" || exit 1
+
+e2e() {
+  if [ "$workers" -gt 1 ]; then
+    /usr/bin/python3 -m pytest -p no:cacheprovider -q -n "$workers" "$@"
+  else
+    /usr/bin/python3 -m pytest -p no:cacheprovider -q "$@"
+  fi
+}
+
+XP_TESTS=(tests/e2e/test_install.py tests/e2e/test_uninstall.py tests/e2e/test_fonts.py)
+if [ -n "$xp_only" ]; then
+  echo "== the installer under Wine as $(wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -m1 .) ($workers workers)"
+  e2e "${XP_TESTS[@]}" "$@"
+  exit
+fi
 
 # stage NAME COMMAND...: runs one stage, its output into its log, its wall time and status after it.
 stage() {
@@ -39,16 +64,20 @@ wine_unit=$!
 
 echo "== the installer under Wine ($workers workers)"
 start=$(date +%s%N)
-if [ "$workers" -gt 1 ]; then
-  /usr/bin/python3 -m pytest -p no:cacheprovider -q -n "$workers" tests/e2e "$@"
-else
-  /usr/bin/python3 -m pytest -p no:cacheprovider -q tests/e2e "$@"
-fi
-e2e_status=$?
+e2e tests/e2e "$@"
+status=$?
 e2e_time=$(seconds_since "$start")
+
+echo "== the install, uninstall and font tests under Wine as Windows XP"
+start=$(date +%s%N)
+env -u WINEPREFIX -u VQ_WORKER_DISPLAYS -u VQ_WORKER_PREFIXES -u VQ_WORKER_MANAGED_PREFIXES \
+  bash scripts/test.sh --xp "$@"
+xp_status=$?
+# pytest's 5 says no test was chosen: fine when the arguments chose tests of other files.
+[ $xp_status = 0 ] || { [ $xp_status = 5 ] && [ $# -gt 0 ]; } || status=1
+xp_time=$(seconds_since "$start")
 wait $host $wine_unit
 
-status=$e2e_status
 for name in host wine; do
   title=$([ $name = host ] && echo "host tests" || echo "unit tests under Wine")
   echo "== $title"
@@ -56,7 +85,7 @@ for name in host wine; do
   read -r s _ <"$logs/$name.result"
   [ "$s" = 0 ] || status=1
 done
-echo "== wall time of each stage (seconds; the first two run beside the third)"
-printf 'host tests %s, unit tests under Wine %s, the installer under Wine %s\n' \
-  "$(cut -d' ' -f2 "$logs/host.result")" "$(cut -d' ' -f2 "$logs/wine.result")" "$e2e_time"
+echo "== wall time of each stage (seconds; the first two run beside the others)"
+printf 'host tests %s, unit tests under Wine %s, the installer under Wine %s, as Windows XP %s\n' \
+  "$(cut -d' ' -f2 "$logs/host.result")" "$(cut -d' ' -f2 "$logs/wine.result")" "$e2e_time" "$xp_time"
 exit $status

@@ -1,8 +1,11 @@
 # Sourced by the run, test and screenshot scripts: the Wine prefix under build/ and an X server.
 #   vq_wine_env      exports WINEPREFIX and friends and makes the prefix when it is missing
 #   vq_start_x       starts a private Xvfb on a free display (ended by vq_stop_all)
-#   vq_test_workers N  one X server and one copy of the prefix for each of N test workers
+#   vq_test_workers N  one X server and two copies of the prefix for each of N test workers
 #   vq_stop_all      ends the X servers and the prefixes' wineservers
+# VQ_WINVER (e.g. winxp, win7, win10) gives a prefix of its own, build/wineprefix-$VQ_WINVER, whose
+# Windows version Wine reports is set to it (as winecfg sets it); unset: build/wineprefix, Wine's
+# default version.
 VQ_ROOT=${VQ_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 VQ_BUILD=${VQ_BUILD:-$VQ_ROOT/build}
 VQ_PREFIX_VERSION=4
@@ -12,15 +15,20 @@ VQ_XVFB_PIDS=()
 VQ_WORKER_PREFIX_LIST=()
 
 vq_wine_env() {
-  export WINEPREFIX=${WINEPREFIX:-$VQ_BUILD/wineprefix}
+  export WINEPREFIX=${WINEPREFIX:-$VQ_BUILD/wineprefix${VQ_WINVER:+-$VQ_WINVER}}
   export WINEARCH=win32
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
   export LANG=${LANG:-C.UTF-8}
-  if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$VQ_PREFIX_VERSION" ] || ! vq_prefix_whole; then
+  if [ "$(cat "$WINEPREFIX/.vq-prefix" 2>/dev/null)" != "$(vq_prefix_mark)" ] || ! vq_prefix_whole; then
     vq_make_prefix
   fi
   vq_wine_fonts
+}
+
+# What .vq-prefix holds for a prefix made by this script: its version, and the Windows version.
+vq_prefix_mark() {
+  echo "$VQ_PREFIX_VERSION${VQ_WINVER:+ $VQ_WINVER}"
 }
 
 # A test takes the shell's automation class away for a while and puts it back; a run ended in
@@ -71,11 +79,15 @@ text = '''Windows Registry Editor Version 5.00
 open(sys.argv[1], 'w', encoding='utf-16').write(text.replace('\n', '\r\n'))
 PY
   wine regedit /S "$reg" >/dev/null 2>&1
+  if [ -n "${VQ_WINVER:-}" ]; then
+    wine reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d "$VQ_WINVER" /f >/dev/null 2>&1
+  fi
   wineserver -w
   rm -f "$reg"
-  echo "$VQ_PREFIX_VERSION" > "$WINEPREFIX/.vq-prefix"
+  vq_prefix_mark > "$WINEPREFIX/.vq-prefix"
 }
 
+# The screen is large enough for the windows at 200 % display scale (1248 × 690 pixels).
 vq_start_x() {
   vq_new_x || return 1
   export DISPLAY=$VQ_X_DISPLAY
@@ -86,7 +98,7 @@ vq_new_x() {
   local n i pid
   for n in $(seq 90 299); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${VQ_XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >/dev/null 2>&1 &
     pid=$!
     for i in $(seq 1 50); do
       if [ -e "/tmp/.X11-unix/X$n" ]; then
@@ -114,7 +126,8 @@ vq_new_x() {
 # VQ_WORKER_DISPLAYS, VQ_WORKER_PREFIXES and VQ_WORKER_MANAGED_PREFIXES (comma-separated, worker 0
 # first).
 vq_worker_prefixes() {
-  local count=$1 i stamp unmanaged=$VQ_BUILD/wineprefix-unmanaged
+  local count=$1 i stamp base=$VQ_BUILD/wineprefix${VQ_WINVER:+-$VQ_WINVER}
+  local unmanaged=$base-unmanaged
   stamp="$(cat "$WINEPREFIX/.vq-prefix")-$(stat -c %Y "$WINEPREFIX/.vq-prefix")"
   if ! vq_copy_current "$unmanaged" "$stamp"; then
     vq_copy_prefix "$WINEPREFIX" "$unmanaged" "$stamp" || return 1
@@ -122,10 +135,8 @@ vq_worker_prefixes() {
     WINEPREFIX=$unmanaged wineserver -w
   fi
   for i in $(seq 0 $((count - 1))); do
-    vq_copy_current "$VQ_BUILD/wineprefix-w$i" "$stamp" ||
-      vq_copy_prefix "$unmanaged" "$VQ_BUILD/wineprefix-w$i" "$stamp" || return 1
-    vq_copy_current "$VQ_BUILD/wineprefix-w${i}m" "$stamp" ||
-      vq_copy_prefix "$WINEPREFIX" "$VQ_BUILD/wineprefix-w${i}m" "$stamp" || return 1
+    vq_copy_current "$base-w$i" "$stamp" || vq_copy_prefix "$unmanaged" "$base-w$i" "$stamp" || return 1
+    vq_copy_current "$base-w${i}m" "$stamp" || vq_copy_prefix "$WINEPREFIX" "$base-w${i}m" "$stamp" || return 1
   done
 }
 
@@ -138,14 +149,14 @@ vq_copy_prefix() {
 }
 
 vq_test_workers() {
-  local count=$1 i displays=() unmanaged=() managed=()
+  local count=$1 i displays=() unmanaged=() managed=() base=$VQ_BUILD/wineprefix${VQ_WINVER:+-$VQ_WINVER}
   vq_worker_prefixes "$count" || return 1
   for i in $(seq 0 $((count - 1))); do
     vq_new_x || return 1
     displays+=("$VQ_X_DISPLAY")
-    unmanaged+=("$VQ_BUILD/wineprefix-w$i")
-    managed+=("$VQ_BUILD/wineprefix-w${i}m")
-    VQ_WORKER_PREFIX_LIST+=("$VQ_BUILD/wineprefix-w$i" "$VQ_BUILD/wineprefix-w${i}m")
+    unmanaged+=("$base-w$i")
+    managed+=("$base-w${i}m")
+    VQ_WORKER_PREFIX_LIST+=("$base-w$i" "$base-w${i}m")
   done
   export VQ_WORKER_DISPLAYS; VQ_WORKER_DISPLAYS=$(IFS=,; echo "${displays[*]}")
   export VQ_WORKER_PREFIXES; VQ_WORKER_PREFIXES=$(IFS=,; echo "${unmanaged[*]}")

@@ -6,6 +6,7 @@
 #include "Frame.h"
 #include "Modal.h"
 #include "Website.h"
+#include "Version.h"
 
 namespace vq {
 namespace {
@@ -49,7 +50,7 @@ constexpr ControlSpec kLayout[] = {
     Label(Control::Leader, "组长", "汉化组组长|技术:Tarrow", 128, 50, 176, 20, 14, FW_BOLD, kAzure),
     Label(Control::Planning, "策划", "策划:Moxi", 8, 50, 120, 20, 14, FW_BOLD, kAzure),
     Label(Control::Website, "网站", kWebsiteLine.text, 160, 24, 584, 15, 12, FW_BOLD, kBlue),
-    Label(Control::Heading, "标题", "Quenmarro出品：VelquarinDuva6(12-31)", 64, -16, 504, 56, 12, FW_BOLD, kBlack),
+    Label(Control::Heading, "标题", "Quenmarro出品：Velquarin" VQ_VERSION_LABEL, 64, -16, 504, 56, 12, FW_BOLD, kBlack),
 };
 static_assert(EachControlOnce(kLayout));
 

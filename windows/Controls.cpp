@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Dpi.h"
 #include "Paint.h"
 #include "Text.h"
 
@@ -33,14 +34,16 @@ bool RegisterControlClasses(HINSTANCE instance) {
 bool CreateControls(HWND w, WindowState& s, HINSTANCE instance) {
     for (int i = 0; i < s.spec->controlCount; ++i) {
         const ControlSpec& c = s.spec->controls[i];
-        HFONT font = c.kind == ControlKind::Picture ? nullptr : MakeFont(c.fontPx, c.fontWeight);
+        HFONT font = c.kind == ControlKind::Picture ? nullptr : MakeFont(ScaleToDpi(c.fontPx, s.dpi), c.fontWeight);
         s.fonts.push_back(font ? std::make_unique<GdiObject<HFONT>>(font) : nullptr);
         const wchar_t* cls = c.kind == ControlKind::Button  ? L"BUTTON"
                              : c.kind == ControlKind::Label ? kLabelClass
                                                             : kPictureClass;
         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
         if (c.kind == ControlKind::Button) style |= WS_TABSTOP | BS_DEFPUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
-        HWND child = CreateWindowExW(0, cls, Widen(c.caption).c_str(), style, c.x, c.y, c.w, c.h, w,
+        const RECT box = ScaledBox(c, s.dpi);
+        HWND child = CreateWindowExW(0, cls, Widen(c.caption).c_str(), style, box.left, box.top, box.right - box.left,
+                                     box.bottom - box.top, w,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance,
                                      nullptr);
         if (!child) return false;
@@ -51,6 +54,24 @@ bool CreateControls(HWND w, WindowState& s, HINSTANCE instance) {
         SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return true;
+}
+
+bool LayOutControls(HWND w, WindowState& s) {
+    bool fontsMade = true;
+    for (int i = 0; i < s.spec->controlCount && i < static_cast<int>(s.controls.size()); ++i) {
+        const ControlSpec& c = s.spec->controls[i];
+        const RECT box = ScaledBox(c, s.dpi);
+        SetWindowPos(s.controls[i], nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == ControlKind::Picture) continue;
+        HFONT font = MakeFont(ScaleToDpi(c.fontPx, s.dpi), c.fontWeight);
+        fontsMade = fontsMade && font != nullptr;
+        HFONT shown = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        SendMessageW(s.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
+        s.fonts[i] = font ? std::make_unique<GdiObject<HFONT>>(font) : nullptr;  // the old font goes after
+    }
+    InvalidateRect(w, nullptr, FALSE);
+    return fontsMade;
 }
 
 int IndexOfControl(const WindowState& s, HWND control) {

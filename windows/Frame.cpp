@@ -4,6 +4,7 @@
 
 #include "Barrier.h"
 #include "Controls.h"
+#include "Dpi.h"
 #include "Focus.h"
 #include "Modal.h"
 #include "Paint.h"
@@ -33,6 +34,17 @@ void OnCommand(HWND w, WindowState& s, WPARAM wp, LPARAM lp) {
     }
 }
 
+// Moved to a monitor of another DPI: the window takes its size for that DPI at the place the
+// system suggests, and its controls, fonts and composed picture are made again.
+void OnDpiChanged(HWND w, WindowState& s, int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == s.dpi) return;
+    s.dpi = dpi;
+    const SIZE outer = OuterSizeAt(*s.spec, kFrameStyle, dpi);
+    SetWindowPos(w, nullptr, suggested.left, suggested.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    s.buffer.reset();
+    LayOutControls(w, s);
+}
+
 LRESULT HandleWindowMessage(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     WindowState* s = StateOf(w);
     switch (message) {
@@ -40,7 +52,11 @@ LRESULT HandleWindowMessage(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         AttachState(w, *static_cast<const WindowSpec*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
         break;
     case WM_CREATE:
+        s->dpi = WindowDpi(w);
         return CreateControls(w, *s, reinterpret_cast<CREATESTRUCTW*>(lp)->hInstance) ? 0 : -1;
+    case kDpiChangedMessage:
+        OnDpiChanged(w, *s, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
@@ -98,15 +114,23 @@ bool RegisterWindowClasses(HINSTANCE instance) {
 }
 
 HWND CreateFromSpec(const WindowSpec& spec, HWND owner) {
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - spec.outerWidth) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - spec.outerHeight) / 2;
-    HWND w = CreateWindowExW(0, kWindowClass, Widen(spec.title).c_str(), kFrameStyle, x, y, spec.outerWidth,
-                             spec.outerHeight, owner, nullptr, GetModuleHandleW(nullptr), const_cast<WindowSpec*>(&spec));
+    // Sized and centred for the screen's DPI (the table's sizes at 96), then, should the window
+    // have come out at another DPI, sized and centred again for its own.
+    SIZE outer = OuterSizeAt(spec, kFrameStyle, SystemDpi());
+    int x = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2;
+    int y = (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2;
+    HWND w = CreateWindowExW(0, kWindowClass, Widen(spec.title).c_str(), kFrameStyle, x, y, outer.cx, outer.cy, owner,
+                             nullptr, GetModuleHandleW(nullptr), const_cast<WindowSpec*>(&spec));
     if (!w) return nullptr;
+    if (const WindowState* s = StateOf(w); s && s->dpi != SystemDpi()) {
+        outer = OuterSizeAt(spec, kFrameStyle, s->dpi);
+        x = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2;
+        y = (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2;
+    }
     RECT made;
     GetWindowRect(w, &made);
-    if (made.right - made.left != spec.outerWidth || made.bottom - made.top != spec.outerHeight)
-        SetWindowPos(w, nullptr, x, y, spec.outerWidth, spec.outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (made.right - made.left != outer.cx || made.bottom - made.top != outer.cy)
+        SetWindowPos(w, nullptr, x, y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // Of the system menu, Move and Close alone remain.
     HMENU menu = GetSystemMenu(w, FALSE);
     for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(menu, command, MF_BYCOMMAND);

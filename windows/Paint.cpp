@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Barrier.h"
+#include "Dpi.h"
 #include "Text.h"
 
 namespace vq {
@@ -17,13 +18,13 @@ void DrawPicture(HDC dc, const DecodedPicture& p, const RECT& r) {
                   p.info.bmiHeader.biHeight, p.bits, &p.info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-void DrawLabelText(HDC dc, const std::wstring& text, HFONT font, COLORREF colour, RECT box) {
+void DrawLabelText(HDC dc, const std::wstring& text, HFONT font, COLORREF colour, RECT box, int shadowOffset) {
     if (text.empty()) return;
     HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     const UINT format = DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX;
     RECT shadow = box;
-    OffsetRect(&shadow, 1, 1);
+    OffsetRect(&shadow, shadowOffset, shadowOffset);
     SetTextColor(dc, kShadowColour);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &shadow, format);
     SetTextColor(dc, colour);
@@ -60,12 +61,13 @@ void Compose(HWND w, WindowState& s) {
     if (s.backdropOk) DrawPicture(dc.get(), s.backdrop, client);
     for (int i = s.spec->controlCount - 1; i >= 0; --i) {
         const ControlSpec& c = s.spec->controls[i];
-        RECT box = {c.x, c.y, c.x + c.w, c.y + c.h};
+        RECT box = ScaledBox(c, s.dpi);
         if (c.kind == ControlKind::Picture) {
             FillRect(dc.get(), &box, GetSysColorBrush(COLOR_BTNFACE));
             if (s.pictures[i].first) DrawPicture(dc.get(), s.pictures[i].second, box);
         } else if (c.kind == ControlKind::Label) {
-            DrawLabelText(dc.get(), Widen(c.caption), s.fonts[i] ? s.fonts[i]->get() : nullptr, c.color, box);
+            DrawLabelText(dc.get(), Widen(c.caption), s.fonts[i] ? s.fonts[i]->get() : nullptr, c.color, box,
+                          ScaleToDpi(1, s.dpi));
         }
     }
 }

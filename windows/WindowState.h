@@ -15,6 +15,7 @@ namespace vq {
 
 struct WindowState {
     const WindowSpec* spec = nullptr;
+    int dpi = 96;                                          // the DPI the window is laid out for
     std::vector<HWND> controls;                            // in layout order
     std::vector<std::unique_ptr<GdiObject<HFONT>>> fonts;  // one per control, may be empty
     bool backdropTried = false;

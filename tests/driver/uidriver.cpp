@@ -447,6 +447,11 @@ std::string Run(const std::vector<std::string>& a) {
 }  // namespace
 
 int main() {
+    // Window positions and sizes in the screen's own pixels, whatever the display scale.
+    using SetProcessDpiAwareFn = BOOL(WINAPI*)();
+    if (auto aware = reinterpret_cast<SetProcessDpiAwareFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware"))))
+        aware();
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

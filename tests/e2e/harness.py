@@ -14,7 +14,7 @@ ROOT = Path(__file__).resolve().parents[2]
 BUILD = ROOT / "build"
 EXE = BUILD / "dist" / "VelquarinSetup.exe"
 DRIVER = BUILD / "win" / "tests" / "driver" / "uidriver.exe"
-BLOCKS = BUILD / "win" / "blocks"
+BLOCKS = BUILD / "ship" / "blocks"  # the blocks the installer carries
 
 MAIN_TITLE = "VelquarinDUVA6 - Quenmarro"
 LICENCE_TITLE = "Velquarin许可协议 - Quenmarro"

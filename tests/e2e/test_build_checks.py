@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import EXE, ROOT
+from harness import BUILD, EXE, ROOT
 
 CHECK = ROOT / "scripts" / "check_exe.py"
 sys.path.insert(0, str(CHECK.parent))
@@ -27,6 +27,21 @@ def test_the_built_executable_passes_every_check(tmp_path):
     assert copy.exists()
     pe = check_exe.Pe(copy.read_bytes())
     assert {d.lower() for d, _ in pe.imports()} <= check_exe.KNOWN_DLLS
+
+
+LOADER = BUILD / "ship" / "loader" / "gta_cn.exe"
+
+
+@pytest.mark.parametrize("path, options", [(EXE, []), (LOADER, ["--xp-only"])], ids=["installer", "loader"])
+def test_the_shipped_programs_start_on_windows_xp_sp3(tmp_path, path, options):
+    copy = tmp_path / path.name
+    copy.write_bytes(path.read_bytes())
+    result = subprocess.run([sys.executable, str(CHECK), *options, str(copy)], capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
+    pe = check_exe.Pe(copy.read_bytes())
+    assert tuple(pe.subsystem_version) <= (5, 1)
+    newer = {(d.lower(), n) for d, n in pe.imports() if n in check_exe.NEWER_THAN_XP.get(d.lower(), {})}
+    assert newer == set()
 
 
 def _pe_offsets(data: bytes):
@@ -56,6 +71,13 @@ def stamp_header(data: bytearray):
     struct.pack_into("<I", data, pe + 8, 0x5F000000)
 
 
+def set_subsystem_version(major, minor):
+    def patch(data: bytearray):
+        _, opt, _ = _pe_offsets(data)
+        struct.pack_into("<HH", data, opt + 48, major, minor)
+    return patch
+
+
 def replace_import(old: bytes, new: bytes):
     assert len(new) <= len(old)
 
@@ -73,8 +95,14 @@ def replace_import(old: bytes, new: bytes):
     (stamp_header, "time stamp"),
     (replace_import(b"OLEAUT32.dll", b"VERSION.dll"), "imports from version.dll, which is not a KnownDLL"),
     (replace_import(b"MessageBoxW", b"MessageBoxA"), "code-page function USER32.dll!MessageBoxA"),
-    (replace_import(b"_strdup", b"fopen"), "narrow path function msvcrt.dll!fopen"),
-], ids=["dep", "aslr", "wx-section", "timestamp", "unknown-dll", "a-function", "narrow-crt"])
+    (replace_import(b"fwprintf", b"fopen"), "narrow path function msvcrt.dll!fopen"),
+    (replace_import(b"GetCurrentThreadId", b"GetTickCount64"),
+     "imports KERNEL32.dll!GetTickCount64, which Windows XP SP3 lacks (Windows Vista and later)"),
+    (replace_import(b"SetActiveWindow", b"GetDpiForWindow"),
+     "imports USER32.dll!GetDpiForWindow, which Windows XP SP3 lacks (Windows 10 (1607) and later)"),
+    (set_subsystem_version(6, 0), "the subsystem version 6.0 is above Windows XP's 5.1"),
+], ids=["dep", "aslr", "wx-section", "timestamp", "unknown-dll", "a-function", "narrow-crt",
+        "vista-import", "windows-10-import", "subsystem-6.0"])
 def test_each_defect_fails_the_build_check(tmp_path, patch, complaint):
     data = bytearray(EXE.read_bytes())
     patch(data)

@@ -10,6 +10,11 @@ V11 = ("主程序检测", "这是1.1的游戏主程序，但是我们的汉化�
 UNKNOWN = ("主程序检测", "未知版本，我们的汉化补丁仅支持1.0，所以，请确认是1.0的圣安地列斯。")
 V10 = ("主程序检测", "这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。")
 DONE = ("安装提示", "汉化安装成功完成!")
+STEAM = ("主程序检测", "检测到Steam版圣安地列斯（gta-sa.exe），我们的汉化补丁仅支持1.0，请先将游戏降级到1.0。")
+DEFINITIVE = ("主程序检测", "检测到圣安地列斯终极版（Definitive Edition），我们的汉化补丁仅支持原版1.0。")
+
+STEAM_EXE = "gta-sa.exe"
+DEFINITIVE_EXE = "Gameface/Binaries/Win64/SanAndreas.exe"
 
 INSTALLED = {
     "gta_cn.exe": "LoaderExe",
@@ -52,6 +57,42 @@ def test_a_game_that_is_not_version_10_is_left_untouched(game, run, url_log, siz
     inst.no_notice()
     assert game.snapshot() == before
     assert urls() == []
+
+
+@pytest.mark.parametrize("files, notice", [
+    ({STEAM_EXE: 14_946_816}, STEAM),
+    ({DEFINITIVE_EXE: 65_536}, DEFINITIVE),
+    ({STEAM_EXE: 14_946_816, DEFINITIVE_EXE: 65_536}, STEAM),
+    ({"Gameface/Binaries/Win64/gta_sa.exe": 65_536}, NOT_FOUND),
+    ({"gta_sa.exe": 14_386_177, STEAM_EXE: 14_946_816}, V11),
+    ({"gta_sa.exe": 13_000_000, DEFINITIVE_EXE: 65_536}, UNKNOWN),
+], ids=["steam", "definitive", "both", "definitive-folder-without-it", "steam-beside-11",
+        "definitive-beside-unknown"])
+def test_another_release_of_the_game_is_named_and_left_untouched(game, run, url_log, files, notice):
+    for rel, size in files.items():
+        (game / rel).parent.mkdir(parents=True, exist_ok=True)
+        with open(game / rel, "wb") as f:
+            f.truncate(size)
+    before = game.snapshot()
+    inst = run(game)
+    inst.ready()
+    inst.press("安装汉化")
+    inst.expect_notice(*notice)
+    inst.no_notice()
+    assert game.snapshot() == before
+    assert urls() == []
+
+
+def test_the_10_game_installs_beside_another_release(game, run, url_log):
+    game.game_exe()
+    game.write(STEAM_EXE, b"MZ steam")
+    game.write(DEFINITIVE_EXE, b"MZ definitive")
+    inst = run(game)
+    inst.ready()
+    install(inst)
+    assert_installed(game)
+    assert (game / STEAM_EXE).read_bytes() == b"MZ steam"
+    assert (game / DEFINITIVE_EXE).read_bytes() == b"MZ definitive"
 
 
 def test_a_folder_named_gta_sa_exe_is_not_recognised(game, run):

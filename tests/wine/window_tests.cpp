@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 
 #include "AboutWindow.h"
 #include "Controls.h"
+#include "Dpi.h"
 #include "FontWindow.h"
 #include "Frame.h"
 #include "LicenceWindow.h"
@@ -172,6 +175,109 @@ TEST_P(WindowLook, ShowsTheProgramIconLargeAndSmall) {
         EXPECT_EQ(colour.bmHeight, icon.side);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
+    }
+    DestroyWindow(window);
+}
+
+// The windows at the display scale this process runs at (the prefix's LogPixels: 96 under ctest;
+// tests/e2e/test_display_scale.py runs this test again at 144 and 192 DPI): each control's font
+// is its height scaled by DPI / 96, and a label whose caption fits the part of its box the window
+// shows at 96 DPI fits it at this scale too.
+TEST_P(WindowLook, FontsAndCaptionsAtTheProcessDpi) {
+    DeclareDpiAwareness();
+    const int dpi = SystemDpi();
+    std::printf("display scale: %d DPI\n", dpi);
+    const WindowCase& c = GetParam();
+    const WindowSpec& spec = c.spec();
+    HWND window = CreateFromSpec(spec, nullptr);
+    ASSERT_NE(window, nullptr);
+    RECT client;
+    GetClientRect(window, &client);
+    const int client96 = (client.right * kBaseDpi + dpi / 2) / dpi;
+    HDC dc = GetDC(nullptr);
+    int i = 0;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++i) {
+        const ControlSpec& row = spec.controls[i];
+        SCOPED_TRACE(std::string(c.window) + " " + row.name);
+        if (row.kind == ControlKind::Picture) continue;
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW lf = {};
+        ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_EQ(lf.lfHeight, -ScaleToDpi(row.fontPx, dpi));
+        EXPECT_EQ(lf.lfWeight, row.fontWeight);
+        if (row.kind != ControlKind::Label) continue;
+
+        const std::wstring text = Widen(row.caption);
+        auto extent = [&](HFONT f) {
+            SIZE size = {};
+            HGDIOBJ old = SelectObject(dc, f);
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(dc, old);
+            return size;
+        };
+        LOGFONTW at96 = lf;
+        at96.lfHeight = -row.fontPx;
+        HFONT font96 = CreateFontIndirectW(&at96);
+        const SIZE text96 = extent(font96);
+        DeleteObject(font96);
+        const SIZE textNow = extent(font);
+        const bool fits96 = text96.cx <= std::min(row.x + row.w, client96) - row.x && text96.cy <= row.h;
+        const RECT box = ScaledBox(row, dpi);
+        const bool fitsNow = textNow.cx <= std::min<LONG>(box.right, client.right) - box.left &&
+                             textNow.cy <= box.bottom - box.top;
+        if (fits96) {
+            EXPECT_TRUE(fitsNow) << textNow.cx << " x " << textNow.cy << " in " << box.right - box.left << " x "
+                                 << box.bottom - box.top;
+        }
+    }
+    ReleaseDC(nullptr, dc);
+    DestroyWindow(window);
+}
+
+// A window moved to a monitor of another DPI (the system sends WM_DPICHANGED with the new DPI and
+// a suggested rectangle) lays itself out again: its outer size for that DPI at the suggested
+// place, each control at its scaled box with a font of the scaled height; back at 96 DPI it has
+// its table's size again.
+TEST_P(WindowLook, AMoveToAnotherMonitorsDpiLaysTheWindowOutAgain) {
+    const WindowSpec& spec = GetParam().spec();
+    HWND window = CreateFromSpec(spec, nullptr);
+    ASSERT_NE(window, nullptr);
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    for (int to : {192, 144, 96}) {
+        SCOPED_TRACE(to);
+        RECT suggested = {40, 30, 60, 50};
+        SendMessageW(window, kDpiChangedMessage, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        RECT outer;
+        GetWindowRect(window, &outer);
+        EXPECT_EQ(outer.left, 40);
+        EXPECT_EQ(outer.top, 30);
+        const SIZE size = OuterSizeAt(spec, style, to);
+        EXPECT_EQ(outer.right - outer.left, size.cx);
+        EXPECT_EQ(outer.bottom - outer.top, size.cy);
+        if (to == kBaseDpi && SystemDpi() == kBaseDpi) {
+            EXPECT_EQ(size.cx, spec.outerWidth);
+            EXPECT_EQ(size.cy, spec.outerHeight);
+        } else {
+            EXPECT_GT(size.cx, spec.outerWidth);
+        }
+        int i = 0;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++i) {
+            const ControlSpec& row = spec.controls[i];
+            SCOPED_TRACE(row.name);
+            RECT box;
+            GetWindowRect(child, &box);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+            const RECT expected = ScaledBox(row, to);
+            EXPECT_EQ(box.left, expected.left);
+            EXPECT_EQ(box.top, expected.top);
+            EXPECT_EQ(box.right, expected.right);
+            EXPECT_EQ(box.bottom, expected.bottom);
+            if (row.kind == ControlKind::Picture) continue;
+            LOGFONTW lf = {};
+            ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof lf, &lf));
+            EXPECT_EQ(lf.lfHeight, -ScaleToDpi(row.fontPx, to));
+        }
     }
     DestroyWindow(window);
 }

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Makes the release files from a built installer:
+
+  OUT/VelquarinSetup.exe   the installer, Authenticode-signed when a certificate is given
+  OUT/VelquarinSetup.zip   the installer alone in a zip, deterministic (fixed time stamp, order
+                           and attributes), so that the same executable gives the same zip
+  OUT/SHA256SUMS           the SHA-256 of both, in sha256sum's format
+
+Signing (SHA-256, with Debian's osslsigncode) happens when VQ_SIGN_PFX (a PKCS#12 file) and
+VQ_SIGN_PASSWORD_FILE (its password, first line) are both set; with VQ_SIGN_TIMESTAMP_URL the
+signature also gets an RFC 3161 time stamp from that authority. Without them the executable is
+copied unchanged. The finished executable is checked again (scripts/check_exe.py), signature
+and all.
+
+Usage: release.py EXE OUT
+"""
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import zipfile
+from pathlib import Path
+
+NAME = "VelquarinSetup.exe"
+ZIP_NAME = "VelquarinSetup.zip"
+# Zip entries carry local times with two-second steps from 1980 on; this one is fixed.
+ZIP_TIME = (2026, 1, 1, 0, 0, 0)
+CHECK = Path(__file__).resolve().parent / "check_exe.py"
+
+
+def sign(source: Path, target: Path):
+    pfx = os.environ["VQ_SIGN_PFX"]
+    password_file = os.environ["VQ_SIGN_PASSWORD_FILE"]
+    command = ["osslsigncode", "sign", "-pkcs12", pfx, "-readpass", password_file, "-h", "sha256",
+               "-n", "Velquarin", "-in", str(source), "-out", str(target)]
+    url = os.environ.get("VQ_SIGN_TIMESTAMP_URL")
+    if url:
+        command[2:2] = ["-ts", url]
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0 or not target.exists():
+        sys.exit(f"release: signing failed:\n{result.stdout}{result.stderr}")
+
+
+def make_zip(exe: Path, target: Path):
+    entry = zipfile.ZipInfo(NAME, date_time=ZIP_TIME)
+    entry.compress_type = zipfile.ZIP_DEFLATED
+    entry.create_system = 0  # MS-DOS attributes: no Unix mode or owner of the build machine
+    entry.external_attr = 0x20  # FILE_ATTRIBUTE_ARCHIVE
+    with zipfile.ZipFile(target, "w") as z:
+        with z.open(entry, "w") as out, open(exe, "rb") as f:
+            shutil.copyfileobj(f, out, 1 << 20)
+
+
+def sha256(path: Path) -> str:
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for chunk in iter(lambda: f.read(1 << 20), b""):
+            h.update(chunk)
+    return h.hexdigest()
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    source, out = Path(argv[1]), Path(argv[2])
+    out.mkdir(parents=True, exist_ok=True)
+    exe, archive, sums = out / NAME, out / ZIP_NAME, out / "SHA256SUMS"
+    for old in (exe, archive, sums):
+        old.unlink(missing_ok=True)
+
+    signing = bool(os.environ.get("VQ_SIGN_PFX")) and bool(os.environ.get("VQ_SIGN_PASSWORD_FILE"))
+    if signing:
+        sign(source, exe)
+    else:
+        shutil.copyfile(source, exe)
+    checked = subprocess.run([sys.executable, str(CHECK), str(exe)], capture_output=True, text=True)
+    if checked.returncode != 0:
+        exe.unlink()
+        sys.exit(f"release: the executable fails its check:\n{checked.stderr}")
+
+    make_zip(exe, archive)
+    sums.write_text("".join(f"{sha256(p)}  {p.name}\n" for p in (exe, archive)))
+
+    exe_size, zip_size = exe.stat().st_size, archive.stat().st_size
+    print(f"release: {exe} ({'signed' if signing else 'unsigned'}): {exe_size:,} bytes")
+    print(f"release: {archive}: {zip_size:,} bytes, {zip_size / exe_size:.1%} of the executable")
+    print(f"release: {sums}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
