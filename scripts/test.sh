@@ -8,7 +8,7 @@
 #
 # The tests that drive the installer mostly wait (for Wine, for windows, for notices), so they run
 # in VQ_TEST_WORKERS workers at once (pytest-xdist), each with its own X server and prefixes; the
-# host tests and the unit tests under Wine run beside them.
+# host tests, the unit tests under Wine and the XP pass run beside them.
 set -uo pipefail
 xp_only=
 if [ "${1:-}" = "--xp" ]; then
@@ -61,31 +61,31 @@ stage host ctest --test-dir build/host --output-on-failure -j 2 &
 host=$!
 stage wine ctest --test-dir build/win --output-on-failure -j 3 &
 wine_unit=$!
+# The XP pass has its own prefixes, workers and X servers (a test.sh of its own).
+stage xp env -u WINEPREFIX -u VQ_WORKER_DISPLAYS -u VQ_WORKER_PREFIXES -u VQ_WORKER_MANAGED_PREFIXES \
+  bash scripts/test.sh --xp "$@" &
+xp=$!
 
 echo "== the installer under Wine ($workers workers)"
 start=$(date +%s%N)
 e2e tests/e2e "$@"
 status=$?
 e2e_time=$(seconds_since "$start")
+wait $host $wine_unit $xp
 
-echo "== the install, uninstall and font tests under Wine as Windows XP"
-start=$(date +%s%N)
-env -u WINEPREFIX -u VQ_WORKER_DISPLAYS -u VQ_WORKER_PREFIXES -u VQ_WORKER_MANAGED_PREFIXES \
-  bash scripts/test.sh --xp "$@"
-xp_status=$?
-# pytest's 5 says no test was chosen: fine when the arguments chose tests of other files.
-[ $xp_status = 0 ] || { [ $xp_status = 5 ] && [ $# -gt 0 ]; } || status=1
-xp_time=$(seconds_since "$start")
-wait $host $wine_unit
-
-for name in host wine; do
-  title=$([ $name = host ] && echo "host tests" || echo "unit tests under Wine")
-  echo "== $title"
+for name in xp host wine; do
+  case $name in
+    xp) echo "== the install, uninstall and font tests under Wine as Windows XP" ;;
+    host) echo "== host tests" ;;
+    wine) echo "== unit tests under Wine" ;;
+  esac
   cat "$logs/$name.log"
   read -r s _ <"$logs/$name.result"
-  [ "$s" = 0 ] || status=1
+  # pytest's 5 says no test was chosen: fine for the XP pass when the arguments chose other files.
+  [ "$s" = 0 ] || { [ $name = xp ] && [ "$s" = 5 ] && [ $# -gt 0 ]; } || status=1
 done
-echo "== wall time of each stage (seconds; the first two run beside the others)"
+echo "== wall time of each stage (seconds; all four run side by side)"
 printf 'host tests %s, unit tests under Wine %s, the installer under Wine %s, as Windows XP %s\n' \
-  "$(cut -d' ' -f2 "$logs/host.result")" "$(cut -d' ' -f2 "$logs/wine.result")" "$e2e_time" "$xp_time"
+  "$(cut -d' ' -f2 "$logs/host.result")" "$(cut -d' ' -f2 "$logs/wine.result")" "$e2e_time" \
+  "$(cut -d' ' -f2 "$logs/xp.result")"
 exit $status

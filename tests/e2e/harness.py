@@ -29,7 +29,8 @@ def winpath(path) -> str:
     return "Z:" + str(path).replace("/", "\\")
 
 
-URL_LOG = BUILD / f"e2e-urls{os.environ.get('PYTEST_XDIST_WORKER', '')}.log"
+# One log for each worker of each run (the XP pass runs beside the main one).
+URL_LOG = BUILD / f"e2e-urls{os.environ.get('VQ_WINVER', '')}{os.environ.get('PYTEST_XDIST_WORKER', '')}.log"
 
 
 def urls() -> list:
