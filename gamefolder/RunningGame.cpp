@@ -10,6 +10,7 @@
 #include "GamePaths.h"
 #include "Handles.h"
 #include "Notice.h"
+#include "ProcessImage.h"
 
 namespace vq {
 namespace {
@@ -26,32 +27,12 @@ std::wstring Plain(std::wstring path) {
     return path;
 }
 
-using QueryImageName = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
-
 // The full path of a process's executable, or empty when it cannot be had (a process of another
-// user, one that has just ended). The system asked first has the call that gives paths of any
-// length; an older one gives the module list's first entry.
+// user, one that has just ended).
 std::wstring ImagePathOf(DWORD pid) {
-    static const auto query = reinterpret_cast<QueryImageName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
-    if (query) {
-        constexpr DWORD kQueryLimitedInformation = 0x1000;
-        UniqueHandle process(OpenProcess(kQueryLimitedInformation, FALSE, pid));
-        if (process.valid()) {
-            std::wstring path(32768, L'\0');
-            DWORD size = static_cast<DWORD>(path.size());
-            if (query(process.get(), 0, path.data(), &size)) {
-                path.resize(size);
-                return Plain(path);
-            }
-        }
-    }
-    UniqueHandle modules(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
-    if (!modules.valid()) return {};
-    MODULEENTRY32W module = {};
-    module.dwSize = sizeof module;
-    if (!Module32FirstW(modules.get(), &module)) return {};
-    return Plain(module.szExePath);
+    UniqueHandle process(OpenProcess(ProcessImageAccess(), FALSE, pid));
+    if (!process.valid()) return {};
+    return Plain(ProcessImageOf(process.get()).path);
 }
 
 }  // namespace

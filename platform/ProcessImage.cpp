@@ -1,7 +1,5 @@
 #include "ProcessImage.h"
 
-#include <psapi.h>
-
 #include <vector>
 
 namespace vq {
@@ -9,6 +7,22 @@ namespace vq {
 namespace {
 
 using QueryFullProcessImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
+
+using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
+using ProcessImageFileNameFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD);
+
+// A function of PSAPI, loaded by its full path in the system folder: XP does not count psapi.dll
+// among the known DLLs, so a static import would take a psapi.dll planted beside the installer.
+template <typename Fn>
+Fn PsapiFunction(const char* name) {
+    static const HMODULE psapi = [] {
+        wchar_t folder[MAX_PATH];
+        const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return HMODULE{};
+        return LoadLibraryW((std::wstring(folder, n) + L"\\psapi.dll").c_str());
+    }();
+    return psapi ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(psapi, name))) : nullptr;
+}
 
 QueryFullProcessImageNameFn FullImageNameFunction() {
     static const auto fn = reinterpret_cast<QueryFullProcessImageNameFn>(reinterpret_cast<void*>(
@@ -70,13 +84,18 @@ ProcessImage ProcessImageOf(HANDLE process, ProcessImageWay way) {
             return size;
         });
     }
-    case ProcessImageWay::ModuleFileName:
+    case ProcessImageWay::ModuleFileName: {
+        const auto moduleFileName = PsapiFunction<ModuleFileNameFn>("GetModuleFileNameExW");
+        if (!moduleFileName) return {{}, Status{ERROR_PROC_NOT_FOUND}};
         return AskGrowing([&](wchar_t* buffer, DWORD capacity) {
-            return GetModuleFileNameExW(process, nullptr, buffer, capacity);
+            return moduleFileName(process, nullptr, buffer, capacity);
         });
+    }
     case ProcessImageWay::DeviceImageName: {
+        const auto imageFileName = PsapiFunction<ProcessImageFileNameFn>("GetProcessImageFileNameW");
+        if (!imageFileName) return {{}, Status{ERROR_PROC_NOT_FOUND}};
         ProcessImage image = AskGrowing([&](wchar_t* buffer, DWORD capacity) {
-            return GetProcessImageFileNameW(process, buffer, capacity);
+            return imageFileName(process, buffer, capacity);
         });
         if (image.status) image.path = DrivePathOf(image.path);
         return image;
