@@ -144,8 +144,13 @@ vq_copy_current() {
   [ "$(cat "$1/.vq-copy" 2>/dev/null)" = "$2" ] && WINEPREFIX=$1 vq_prefix_whole
 }
 
+# The copy shares the system folder's files with the prefix it is copied from (hard links: about
+# 530 MB of programs and libraries that Wine only reads); everything else is copied.
 vq_copy_prefix() {
-  rm -rf "$2" && cp -a "$1" "$2" && echo "$3" > "$2/.vq-copy"
+  local system=drive_c/windows/system32
+  rm -rf "$2" && mkdir -p "$2" || return 1
+  tar -C "$1" --exclude="./$system" -cf - . | tar -C "$2" -xf - || return 1
+  cp -al "$1/$system" "$2/$system" && echo "$3" > "$2/.vq-copy"
 }
 
 vq_test_workers() {
