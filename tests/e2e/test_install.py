@@ -49,6 +49,11 @@ def install(inst, website=True):
 def test_a_game_that_is_not_version_10_is_left_untouched(game, run, url_log, size, notice):
     if size is not None:
         game.game_exe(size)
+    assert_refused_and_untouched(game, run, notice)
+
+
+def assert_refused_and_untouched(game, run, notice):
+    """The install shows the notice alone and changes nothing, and no website opens."""
     before = game.snapshot()
     inst = run(game)
     inst.ready()
@@ -73,14 +78,7 @@ def test_another_release_of_the_game_is_named_and_left_untouched(game, run, url_
         (game / rel).parent.mkdir(parents=True, exist_ok=True)
         with open(game / rel, "wb") as f:
             f.truncate(size)
-    before = game.snapshot()
-    inst = run(game)
-    inst.ready()
-    inst.press("安装汉化")
-    inst.expect_notice(*notice)
-    inst.no_notice()
-    assert game.snapshot() == before
-    assert urls() == []
+    assert_refused_and_untouched(game, run, notice)
 
 
 def test_the_10_game_installs_beside_another_release(game, run, url_log):
