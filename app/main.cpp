@@ -4,10 +4,12 @@
 #include <ole2.h>
 
 #include "Dpi.h"
+#include "Elevation.h"
 #include "Frame.h"
 #include "GameFolder.h"
 #include "MainWindow.h"
 #include "Modal.h"
+#include "Operations.h"
 #include "Text.h"
 
 namespace {
@@ -23,13 +25,29 @@ void RestrictDllSearch() {
     SetDllDirectoryW(L"");
 }
 
+// A game folder that only an administrator may write (the game's own setup puts it under
+// "C:\Program Files"), with the limited token of an administrator: the program starts itself
+// again through the elevation prompt, which is then the first thing the player sees, and this one
+// ends. The folder is tried only where its answer can change that. Declined, or not possible
+// (a standard user, UAC off, XP): this one goes on, and a refused write says how to go on.
+bool HandedOverToAnElevatedStart() {
+    const vq::Elevation elevation = vq::ProcessElevation();
+    const bool startedAgain = vq::StartedAgainElevated(GetCommandLineW());
+    const bool writable = !vq::ShouldStartAgainElevated(elevation, false, startedAgain) || vq::GameFolderWritable();
+    return vq::ShouldStartAgainElevated(elevation, writable, startedAgain) && vq::StartAgainElevated(vq::RunDirectory());
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
     vq::DeclareDpiAwareness();
-    OleInitialize(nullptr);
+    OleInitialize(nullptr);  // also for the shell, which may hand the elevation prompt to extensions
     vq::InitRunDirectory();
+    if (HandedOverToAnElevatedStart()) {
+        OleUninitialize();
+        return 0;
+    }
     SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());
 
     HWND main = vq::RegisterWindowClasses(instance) && vq::CreateModalOwner(instance) ? vq::CreateMainWindow()

@@ -69,6 +69,55 @@ bool FileExists(const std::wstring& path) {
     return find.valid();
 }
 
+namespace {
+
+DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(SystemPath(path).c_str()); }
+
+// True when the system says there is nothing of that name (a file that is being deleted while
+// another program still holds it is there until that program lets it go).
+bool Gone(const std::wstring& path) {
+    if (AttributesOf(path) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The answers by which the system says that another program has the file open in a way that
+// keeps this call out, or has it on its way out (Windows often says "access denied" for both).
+bool HeldByAnotherProgram(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Makes a call, and again after each pause of kHeldFilePauses while the file is held. False with
+// the thread's last error set when the call failed.
+template <class Call>
+bool Retrying(Call call) {
+    for (DWORD pause : kHeldFilePauses) {
+        if (call()) return true;
+        const DWORD error = GetLastError();
+        if (!HeldByAnotherProgram(error)) return false;
+        Sleep(pause);
+    }
+    return call();
+}
+
+// One call of a primitive: a test's fault first, then the call as above.
+template <class Call>
+bool Attempt(const wchar_t* name, const std::wstring& path, Call call) {
+    return !Faulted(name, path) && Retrying(call);
+}
+
+}  // namespace
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsReadOnly(const std::wstring& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 int32_t FileSizeOf(const std::wstring& path) {
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW(SystemPath(path).c_str(), &data));
@@ -77,8 +126,15 @@ int32_t FileSizeOf(const std::wstring& path) {
 }
 
 Status RemoveFile(const std::wstring& path) {
-    if (Faulted(L"DeleteFileW", path) || !DeleteFileW(SystemPath(path).c_str())) return Status::Last();
-    return Status::Ok();
+    const std::wstring target = SystemPath(path);
+    const bool removed = Attempt(L"DeleteFileW", path, [&] {
+        if (!DeleteFileW(target.c_str())) return false;
+        if (Gone(path)) return true;
+        // Said to be deleted, but still there: held by another program, or not deletable at all.
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    });
+    return removed ? Status::Ok() : Status::Last();
 }
 
 Status MakeDirectory(const std::wstring& path) {
@@ -87,7 +143,9 @@ Status MakeDirectory(const std::wstring& path) {
 }
 
 Status RemoveFolder(const std::wstring& path) {
-    if (Faulted(L"RemoveDirectoryW", path) || !RemoveDirectoryW(SystemPath(path).c_str())) return Status::Last();
+    const std::wstring target = SystemPath(path);
+    if (!Attempt(L"RemoveDirectoryW", path, [&] { return RemoveDirectoryW(target.c_str()) != FALSE; }))
+        return Status::Last();
     return Status::Ok();
 }
 
@@ -95,99 +153,110 @@ std::wstring TemporaryPathFor(const std::wstring& path) { return path + kTempora
 
 Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
     if (path.empty()) return {ERROR_INVALID_PARAMETER};
-    const std::wstring target = SystemPath(path);
-    const std::wstring temporary = SystemPath(TemporaryPathFor(path));
+    // A read-only file or a folder is never replaced, as the system itself would refuse.
+    if (IsReadOnly(path) || IsFolder(path)) return {ERROR_ACCESS_DENIED};
+    const std::wstring temporary = TemporaryPathFor(path);
 
-    // A read-only file is never replaced, as the system itself would refuse.
-    DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return {ERROR_ACCESS_DENIED};
-
-    if (Faulted(L"CreateFileW", temporary)) return Status::Last();
-    UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return Status::Last();
+    UniqueHandle file;
+    if (!Attempt(L"CreateFileW", SystemPath(temporary), [&] {
+            file = UniqueHandle(CreateFileW(SystemPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+            return file.valid();
+        }))
+        return Status::Last();
 
     auto abandon = [&](Status failure) {
         file.close();
-        RemoveFile(temporary);
+        (void)RemoveFile(temporary);
         return failure;
     };
     if (block.length > 0) {
         DWORD written = 0;
-        if (Faulted(L"WriteFile", temporary) ||
+        if (Faulted(L"WriteFile", SystemPath(temporary)) ||
             !WriteFile(file.get(), block.bytes, static_cast<DWORD>(block.length), &written, nullptr))
             return abandon(Status::Last());
         if (written != static_cast<DWORD>(block.length)) return abandon({ERROR_HANDLE_DISK_FULL});
     }
-    if (Faulted(L"FlushFileBuffers", temporary) || !FlushFileBuffers(file.get())) return abandon(Status::Last());
-    if (Faulted(L"CloseHandle", temporary) || !file.close()) return abandon(Status::Last());
+    if (Faulted(L"FlushFileBuffers", SystemPath(temporary)) || !FlushFileBuffers(file.get()))
+        return abandon(Status::Last());
+    if (Faulted(L"CloseHandle", SystemPath(temporary)) || !file.close()) return abandon(Status::Last());
 
-    if (Status moved = MoveFileOver(temporary, target); !moved) {
-        RemoveFile(temporary);
+    if (Status moved = MoveFileOver(temporary, path); !moved) {
+        (void)RemoveFile(temporary);
         return moved;
     }
     return Status::Ok();
 }
 
-bool FileEquals(const std::wstring& path, PayloadBlock block) {
-    UniqueHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks) {
+    if (Gone(path) || IsFolder(path)) return {};
+    UniqueHandle file;
+    if (!Attempt(L"CreateFileW", path, [&] {
+            file = UniqueHandle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+            return file.valid();
+        })) {
+        // Gone since it was looked at: it holds none of the blocks.
+        if (Gone(path)) return {};
+        return {Status::Last()};
+    }
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart != block.length) return false;
-    std::vector<unsigned char> bytes(static_cast<size_t>(block.length));
-    DWORD read = 0;
-    if (block.length > 0 &&
-        (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-         read != bytes.size()))
-        return false;
-    return std::equal(bytes.begin(), bytes.end(), block.bytes);
-}
-
-int MatchingBlock(const std::wstring& path, const PayloadBlock* blocks, size_t count) {
-    DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return -1;
-    UniqueHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) return -1;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size)) return -1;
+    if (!GetFileSizeEx(file.get(), &size)) return {Status::Last()};
     // The blocks still in the running: those of the file's length whose bytes matched so far.
     std::vector<size_t> candidates;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].length == size.QuadPart) candidates.push_back(i);
-    if (candidates.empty()) return -1;
+    if (candidates.empty()) return {};
 
+    // A test's fault stands for any of the reads failing.
+    if (Faulted(L"ReadFile", path)) return {Status::Last()};
     constexpr DWORD kPiece = 1 << 20;
     std::vector<unsigned char> piece(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, kPiece)));
     for (LONGLONG done = 0; done < size.QuadPart;) {
-        DWORD want = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, kPiece)), read = 0;
-        if (!ReadFile(file.get(), piece.data(), want, &read, nullptr) || read != want) return -1;
+        const DWORD want = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, kPiece));
+        DWORD read = 0;
+        if (!Retrying([&] { return ReadFile(file.get(), piece.data(), want, &read, nullptr) != FALSE; }))
+            return {Status::Last()};
+        if (read != want) return {{ERROR_HANDLE_EOF}};  // shortened while it was read
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                         [&](size_t i) {
                                             return !std::equal(piece.begin(), piece.begin() + want,
                                                                blocks[i].bytes + done);
                                         }),
                          candidates.end());
-        if (candidates.empty()) return -1;
+        if (candidates.empty()) return {};
         done += want;
     }
-    return static_cast<int>(candidates.front());
+    return {Status::Ok(), static_cast<int>(candidates.front())};
+}
+
+bool FolderWritable(const std::wstring& folder) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::wstring probe = folder + L"\\vq-write-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                   std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(attempt) + L".tmp";
+        UniqueHandle file(CreateFileW(SystemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (file.valid()) return true;
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 Status RenameFile(const std::wstring& from, const std::wstring& to) {
-    if (Faulted(L"MoveFileExW", from) ||
-        !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    const std::wstring source = SystemPath(from), target = SystemPath(to);
+    if (!Attempt(L"MoveFileExW", from,
+                 [&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; }))
         return Status::Last();
     return Status::Ok();
 }
 
 Status MoveFileOver(const std::wstring& from, const std::wstring& to) {
-    if (Faulted(L"MoveFileExW", from) ||
-        !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const std::wstring source = SystemPath(from), target = SystemPath(to);
+    if (!Attempt(L"MoveFileExW", from, [&] {
+            return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+                   FALSE;
+        }))
         return Status::Last();
     return Status::Ok();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Status.h"
 #include "payload/PayloadStore.h"
@@ -23,9 +24,14 @@ std::wstring SystemPath(const std::wstring& path);
 
 // True when the directory search finds an entry of that name, file or folder.
 bool FileExists(const std::wstring& path);
+// True when there is a folder of that name.
+bool IsFolder(const std::wstring& path);
+// True when there is a file or folder of that name with the read-only attribute.
+bool IsReadOnly(const std::wstring& path);
 // Size of the entry (low 32 bits, signed), or -1 when there is none.
 int32_t FileSizeOf(const std::wstring& path);
-// Deletes one file.
+// Deletes one file. It counts only when the file is gone afterwards: one the system says it
+// deleted but that is still there (held open by another program, or undeletable) is a failure.
 Status RemoveFile(const std::wstring& path);
 // Creates one folder (no intermediate folders).
 Status MakeDirectory(const std::wstring& path);
@@ -38,27 +44,42 @@ std::wstring TemporaryPathFor(const std::wstring& path);
 // Replaces the file at path with the block's bytes, atomically and durably: the bytes go with one
 // write call into a temporary file in the same folder, which is flushed and then moved over the
 // target. On failure the target is as it was (or still absent) and no temporary file is left.
-// A read-only target is not replaced. Never creates a folder.
+// A read-only target, or a folder in its place, is not replaced. Never creates a folder.
 Status WriteFileBytes(const std::wstring& path, PayloadBlock block);
 
-// True when the file at path holds exactly the block's bytes.
-bool FileEquals(const std::wstring& path, PayloadBlock block);
-// The index of the first of the blocks whose bytes the file at path holds exactly, or -1 (also
-// when there is no such file or it cannot be read). The file is read once, in pieces, and only
-// as far as some block of its length still matches.
-int MatchingBlock(const std::wstring& path, const PayloadBlock* blocks, size_t count);
+// Which of the blocks the file at path holds exactly: the index of the first such block, or -1
+// when it holds none of them, when there is no such file, or for a folder. A file that is there
+// but cannot be read is a failure, never "none of them". The file is read once, in pieces, and
+// only as far as some block of its length still matches.
+struct BlockMatch {
+    Status status;
+    int index = -1;
+};
+BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks);
+
+// True when a new file can be made in the folder: one of a name no other file has is created and
+// deleted again (nothing else tells reliably: access lists do not know about a virus scanner's or
+// the system's own protection of a folder).
+bool FolderWritable(const std::wstring& folder);
 
 // Renames a file to a name that must not exist yet.
 Status RenameFile(const std::wstring& from, const std::wstring& to);
 // Moves a file over another in one step, replacing it (or to a name that does not exist yet).
 Status MoveFileOver(const std::wstring& from, const std::wstring& to);
 
+// Every open, read, move and removal of a file above is tried again while the system answers
+// that another program holds the file (a virus scanner, an indexer or a sync client opening a
+// file for a moment): after a short pause that grows each time, for about two seconds in all,
+// then the failure stands. Nothing waits unless a call has failed.
+constexpr DWORD kHeldFilePauses[] = {10, 20, 40, 80, 160, 320, 640, 730};
+
 #ifdef VQ_TEST_SEAMS
 // Only in the test build of the library (gamefolder_seams), never in the installer.
 namespace seams {
-// Asked before each system call by which a primitive changes the folder; call names the system
-// function and path the file it acts on (for a move, its source). A nonzero answer makes that
-// call fail with that error code, without it being made.
+// Asked before each system call by which a primitive reads or changes the folder; call names the
+// system function and path the file it acts on (for a move, its source). A nonzero answer makes
+// that call fail with that error code, without it being made and without the pauses of a held
+// file: it stands for a failure that outlasted them.
 using FileFault = DWORD (*)(const wchar_t* call, const std::wstring& path);
 void SetFileFault(FileFault fault);
 // Makes RunDirectory a folder of the test's choosing.

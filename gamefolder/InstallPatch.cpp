@@ -1,9 +1,10 @@
 #include "GamePaths.h"
-#include "InstallUndo.h"
+#include "Changes.h"
 #include "Notice.h"
 #include "Operations.h"
 #include "RunningGame.h"
 #include "Steps.h"
+#include "Text.h"
 #include "Website.h"
 
 namespace vq {
@@ -18,20 +19,6 @@ constexpr int32_t kVersion10UpTo = 14386176;    // ... up to this are version 1.
 
 constexpr char kVersionTitle[] = "主程序检测";
 constexpr char kFailureTitle[] = "安装失败";
-
-// The files the install writes, in order. The player's own text and font files (another mod's,
-// or the game's own spanish.gxt, which no block holds) are kept once as "<name>.orig" for the
-// uninstall; the stock files and the patch's own files are not, since the installer carries them.
-constexpr ReplacedFile kReplaced[] = {
-    {kLoader, PayloadId::LoaderExe, nullptr, {PayloadId::LoaderExe}, 1},
-    {kAmericanGxt, PayloadId::PatchAmericanGxt, kAmericanKept,
-     {PayloadId::StockAmericanGxt, PayloadId::PatchAmericanGxt}, 2},
-    {kSpanishGxt, PayloadId::PatchSpanishGxt, kSpanishKept, {PayloadId::PatchSpanishGxt}, 1},
-    {kFontsTxd, PayloadId::FontsTxdDefault, kFontsKept,
-     {PayloadId::StockFontsTxd, PayloadId::FontsTxdDefault, PayloadId::FontsTxdCompatibleSd,
-      PayloadId::FontsTxdLangmanYayuan, PayloadId::FontsTxdHuawenHupo, PayloadId::FontsTxdFangzhengZongyi},
-     6},
-};
 
 // Without the 1.0 game's program the folder may hold another release of the game: the notice
 // names the one found, or says that none is there.
@@ -65,20 +52,20 @@ void InstallPatch() {
     if (StopWhileGameRuns()) return;
 
     // Either every step is done, or the folder is put back as it was before the failure is shown.
-    RemoveStaleTemporaries();
-    InstallUndo undo;
-    auto fail = [&](const char* action, const wchar_t* relative, Status s) {
-        std::wstring afterword = undo.PutBack();
-        ShowFailure(kFailureTitle, action, relative, s, afterword);
+    RecoverUnfinishedRun();
+    Changes changes;
+    auto fail = [&](const char* action, const std::wstring& relative, Status s) {
+        const Changes::PutBackResult back = changes.PutBack();
+        ShowFailure(kFailureTitle, action, relative.c_str(), s,
+                    back.whole ? Widen("已撤销本次安装所做的更改，游戏目录保持原样。")
+                               : Widen("本次安装所做的更改未能全部撤销，以下文件未能恢复原样：") + back.unrestored);
     };
-    Status s;
-    if (!(s = undo.MakeFolder(kTextFolder))) return fail("无法创建文件夹", kTextFolder, s);
-    if (!(s = undo.MakeFolder(kModelsFolder))) return fail("无法创建文件夹", kModelsFolder, s);
-    for (const ReplacedFile& file : kReplaced) {
+    for (const std::wstring& folder : GameFolders())
+        if (Status s = changes.MakeFolder(folder); !s) return fail("无法创建文件夹", folder, s);
+    for (const GameFile& file : GameFiles()) {
         const char* action = nullptr;
-        if (!(s = undo.Replace(file, &action))) return fail(action, file.relative, s);
+        if (Status s = changes.Replace(file.installed, &action); !s) return fail(action, file.relative, s);
     }
-    undo.Finish();
 
     ShowNotice("汉化安装成功完成!", "安装提示");
     OpenWebsite(kWebsiteAddress);

@@ -1,5 +1,6 @@
 #include "Steps.h"
 
+#include "GameFiles.h"
 #include "GamePaths.h"
 #include "Operations.h"
 
@@ -9,37 +10,46 @@ namespace {
 constexpr wchar_t kUndoSuffix[] = L".vqundo";
 }  // namespace
 
-bool PatchInstalled() { return FileExists(GamePath(paths::kLoader)); }
-
-Status EnsureFolder(const wchar_t* relative, bool* madeIt) {
-    const std::wstring path = GamePath(relative);
+Status EnsureFolder(const std::wstring& relative, bool* madeIt) {
+    const std::wstring path = GamePath(relative.c_str());
     Status made = MakeDirectory(path);
     if (madeIt) *madeIt = bool(made);
     if (made || made.error != ERROR_ALREADY_EXISTS) return made;
     // Something of that name is there: fine if it is a folder.
-    DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::Ok();
-    return made;
+    return IsFolder(path) ? Status::Ok() : made;
 }
 
 Status RemoveIfPresent(const wchar_t* relative) {
     Status removed = RemoveFile(GamePath(relative));
-    if (!removed && removed.error == ERROR_FILE_NOT_FOUND) return Status::Ok();
+    if (!removed && (removed.error == ERROR_FILE_NOT_FOUND || removed.error == ERROR_PATH_NOT_FOUND))
+        return Status::Ok();
     return removed;
-}
-
-std::wstring UndoPathFor(const std::wstring& path) { return path + kUndoSuffix; }
-
-void RemoveStaleTemporaries() {
-    for (const wchar_t* relative : paths::kWrittenFiles) {
-        const std::wstring path = GamePath(relative);
-        RemoveFile(TemporaryPathFor(path));
-        if (const std::wstring undo = UndoPathFor(path); FileExists(undo)) MoveFileOver(undo, path);
-    }
 }
 
 Status WriteBlock(const wchar_t* relative, PayloadId id) {
     return WriteFileBytes(GamePath(relative), LookupPayload(id));
+}
+
+bool GameFolderWritable() {
+    if (!FolderWritable(RunDirectory())) return false;
+    for (const std::wstring& folder : GameFolders())
+        if (IsFolder(GamePath(folder.c_str())) && !FolderWritable(GamePath(folder.c_str()))) return false;
+    return true;
+}
+
+void RecoverUnfinishedRun() {
+    for (const GameFile& file : GameFiles()) {
+        const std::wstring path = GamePath(file.relative);
+        (void)RemoveFile(TemporaryPathFor(path));
+        const std::wstring undo = path + kUndoSuffix;
+        if (!FileExists(undo)) continue;
+        const Contents now = ContentsOf(path, file);
+        if (!now.status) continue;  // held by another program: left for a later run
+        if (now.holding == Holding::Nothing || now.holding == Holding::Stock || now.holding == Holding::Patch)
+            (void)MoveFileOver(undo, path);
+        else
+            (void)RenameFile(undo, OlderKeptPathFor(path, NextOlderKeptNumber(path)));
+    }
 }
 
 }  // namespace vq

@@ -1,3 +1,4 @@
+#include "GameFiles.h"
 #include "GamePaths.h"
 #include "Notice.h"
 #include "Operations.h"
@@ -12,74 +13,89 @@ namespace {
 
 constexpr char kFailureTitle[] = "卸载失败";
 
-// The install kept the game's own spanish.gxt as spanish.gxt.orig when there was one: it goes
-// back over the patch's copy in one move. Without a kept copy the patch's file is removed, and
-// only the patch's: after an uninstall that stopped at the loader, spanish.gxt is the game's own
-// again, and running the uninstall once more must not take it.
-Status PutBackGameSpanishText() {
-    const std::wstring kept = GamePath(kSpanishKept);
-    if (!FileExists(kept)) {
-        if (!FileEquals(GamePath(kSpanishGxt), LookupPayload(PayloadId::PatchSpanishGxt))) return Status::Ok();
-        return RemoveIfPresent(kSpanishGxt);
-    }
-    return MoveFileOver(kept, GamePath(kSpanishGxt));
-}
-
-// A file the install replaced. The player's own copy, kept by the install, goes back over it in
-// one move, and is not touched before that move has succeeded. Without a kept copy the stock
-// block is written where the file is missing or is one of the patch's own; any other file is the
-// player's already (put back by an uninstall that stopped at the loader) and is left alone, so
-// that running the uninstall again ends in the same state.
-struct OwnFile {
-    const wchar_t* relative;
-    const wchar_t* kept;
-    PayloadId stock;
-    PayloadId patch[5];
-    size_t patchCount;
+// A step that failed: what could not be done to which file, and why.
+struct Failure {
+    const char* action = nullptr;
+    std::wstring relative;
+    Status status;
+    explicit operator bool() const { return !status; }
 };
 
-constexpr OwnFile kAmericanText = {kAmericanGxt, kAmericanKept, PayloadId::StockAmericanGxt,
-                                   {PayloadId::PatchAmericanGxt}, 1};
-constexpr OwnFile kFonts = {kFontsTxd, kFontsKept, PayloadId::StockFontsTxd,
-                            {PayloadId::FontsTxdDefault, PayloadId::FontsTxdCompatibleSd,
-                             PayloadId::FontsTxdLangmanYayuan, PayloadId::FontsTxdHuawenHupo,
-                             PayloadId::FontsTxdFangzhengZongyi},
-                            5};
+// Whether the patch has left anything in the folder beside its loader: one of its files in place
+// of a game file, or a kept copy of the player's. Then an uninstall has work to do even when the
+// loader itself is gone (a virus scanner took it).
+Failure FindWhatThePatchLeft(bool* found) {
+    *found = false;
+    for (const GameFile& file : GameFiles()) {
+        const std::wstring path = GamePath(file.relative);
+        if (FileExists(KeptPathFor(path))) *found = true;
+        const Contents now = ContentsOf(path, file);
+        if (!now.status) return {"无法读取", file.relative, now.status};
+        if (now.holding == Holding::Patch) *found = true;
+        if (*found) return {};
+    }
+    return {};
+}
 
-Status PutBackOwnFile(const OwnFile& file, const char** action) {
-    const std::wstring path = GamePath(file.relative), kept = GamePath(file.kept);
-    if (FileExists(kept)) {
-        *action = "无法恢复原文件";
-        return MoveFileOver(kept, path);
+// One file the install replaced, given back. Only the patch's bytes and the game's own are ever
+// written over or removed; anything else in the file's place (another program's file, written
+// since the install) stays, and so does the kept copy beside it.
+//  - A kept copy goes back over the file in one move where the file is missing, the patch's own
+//    or the game's own; it is not touched before that move. A kept copy that holds one of the
+//    patch's files is nobody's and is removed.
+//  - Without one, the game's own file is written where the file is missing or the patch's; the
+//    patch's file that the game has no file for (the loader, spanish.gxt) is removed.
+Failure GiveBack(const GameFile& file) {
+    const std::wstring relative = file.relative, path = GamePath(file.relative);
+    const std::wstring keptRelative = KeptPathFor(relative), kept = GamePath(keptRelative.c_str());
+    bool hasKept = FileExists(kept) && !IsFolder(kept);
+    if (hasKept) {
+        const Contents copy = ContentsOf(kept, file);
+        if (!copy.status) return {"无法读取", keptRelative, copy.status};
+        if (copy.holding == Holding::Patch) {
+            if (Status s = RemoveFile(kept); !s) return {"无法删除", keptRelative, s};
+            hasKept = false;
+        }
     }
-    *action = "无法写入";
-    if (FileExists(path)) {
-        PayloadBlock patch[5];
-        for (size_t i = 0; i < file.patchCount; ++i) patch[i] = LookupPayload(file.patch[i]);
-        DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
-        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-        if (!folder && MatchingBlock(path, patch, file.patchCount) < 0) return Status::Ok();
+    const Contents now = ContentsOf(path, file);
+    if (!now.status) return {"无法读取", relative, now.status};
+    const bool replaceable =
+        now.holding == Holding::Nothing || now.holding == Holding::Patch || now.holding == Holding::Stock;
+    if (hasKept) {
+        if (!replaceable) return {};
+        return {"无法恢复原文件", relative, MoveFileOver(kept, path)};
     }
-    return WriteBlock(file.relative, file.stock);
+    if (now.holding == Holding::Patch || now.holding == Holding::Nothing) {
+        if (file.stock) return {"无法写入", relative, WriteBlock(file.relative, *file.stock)};
+        return {"无法删除", relative, RemoveIfPresent(file.relative)};
+    }
+    return {};
 }
 
 }  // namespace
 
-// The loader is the one sign of an installed patch, so it goes last: an uninstall that stops
-// part-way leaves the patch counted as installed and can simply be run again.
+bool PatchInstalled() { return FileExists(GamePath(kLoader)); }
+
+// The files go back in the reverse of the install's order, so the loader goes last: an uninstall
+// that stops part-way leaves the patch counted as installed and can simply be run again.
 void UninstallPatch() {
-    if (!PatchInstalled()) {
-        ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
-        return;
+    const bool loaderThere = PatchInstalled();
+    if (!loaderThere) {
+        // Looking for what the patch left reads the files: the running game is named first.
+        if (StopWhileGameRuns()) return;
+        bool found = false;
+        if (Failure f = FindWhatThePatchLeft(&found))
+            return ShowFailure(kFailureTitle, f.action, f.relative.c_str(), f.status);
+        if (!found) {
+            ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
+            return;
+        }
     }
-    if (StopWhileGameRuns()) return;
-    RemoveStaleTemporaries();
-    Status s;
-    const char* action = nullptr;
-    for (const OwnFile& file : {kAmericanText, kFonts})
-        if (!(s = PutBackOwnFile(file, &action))) return ShowFailure(kFailureTitle, action, file.relative, s);
-    if (!(s = PutBackGameSpanishText())) return ShowFailure(kFailureTitle, "无法恢复原文件", kSpanishGxt, s);
-    if (!(s = RemoveFile(GamePath(kLoader)))) return ShowFailure(kFailureTitle, "无法删除", kLoader, s);
+    if (loaderThere && StopWhileGameRuns()) return;
+    RecoverUnfinishedRun();
+    const std::vector<GameFile>& files = GameFiles();
+    for (auto file = files.rbegin(); file != files.rend(); ++file)
+        if (Failure f = GiveBack(*file)) return ShowFailure(kFailureTitle, f.action, f.relative.c_str(), f.status);
 
     ShowNotice("汉化卸载成功完成！", "卸载提示");
 }

@@ -4,7 +4,7 @@
 
 // The envelopes themselves are laid out by blocks.S, which includes each block file whole.
 extern "C" {
-#define VQ_BLOCK(name, target, length, format, texWidth, texHeight) extern const unsigned char vq_block_##name[];
+#define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) extern const unsigned char vq_block_##name[];
 #include "payload/Blocks.def"
 #undef VQ_BLOCK
 }
@@ -20,7 +20,7 @@ constexpr int kEnvelopeLengthOffset = 4;
 constexpr int kEnvelopeBytesOffset = 8;
 
 const unsigned char* const kEnvelopes[kPayloadCount] = {
-#define VQ_BLOCK(name, target, length, format, texWidth, texHeight) vq_block_##name,
+#define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) vq_block_##name,
 #include "payload/Blocks.def"
 #undef VQ_BLOCK
 };

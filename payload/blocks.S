@@ -18,5 +18,5 @@ _vq_block_\name:
         .endm
 
 /* One block for each line of the catalogue. */
-#define VQ_BLOCK(name, target, length, format, texWidth, texHeight) block name
+#define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) block name
 #include "payload/Blocks.def"

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Elevation.h"
 #include "Text.h"
 
 namespace vq {
@@ -38,11 +39,15 @@ std::wstring ReasonWithCode(Status status) {
     return SystemReason(status.error) + Widen("（错误代码 ") + std::to_wstring(status.error) + Widen("）");
 }
 
+std::wstring ShownPath(const std::wstring& relative) {
+    return !relative.empty() && relative[0] == L'\\' ? relative.substr(1) : relative;
+}
+
 void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status,
                  const std::wstring& afterword) {
-    // The relative path is shown without its leading backslash, as the user knows it.
-    std::wstring name = relative[0] == L'\\' ? relative + 1 : relative;
-    std::wstring text = Widen(action) + L" " + name + Widen("。\n\n原因：") + ReasonWithCode(status);
+    std::wstring text = Widen(action) + L" " + ShownPath(relative) + Widen("。\n\n原因：") + ReasonWithCode(status);
+    if (status.error == ERROR_ACCESS_DENIED && !RunsElevated())
+        text += L"\n" + Widen("请右键单击本程序，选择“以管理员身份运行”后重试。");
     if (!afterword.empty()) text += L"\n\n" + afterword;
     ShowNotice(text, Widen(title));
 }

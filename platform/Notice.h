@@ -11,11 +11,14 @@ void ShowNotice(const char* text, const char* title);
 void ShowNotice(const std::wstring& text, const std::wstring& title);
 
 // A failure notice: what could not be done to which file (by its path relative to the game
-// folder), and the system's reason with its error number.
+// folder), and the system's reason with its error number. A refusal (access denied) to a program
+// without administrator rights adds how to run it with them.
 void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status);
 // The same, followed by a paragraph of its own (what became of the changes made before).
 void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status,
                  const std::wstring& afterword);
+// A path relative to the game folder as the player knows it: without its leading backslash.
+std::wstring ShownPath(const std::wstring& relative);
 // "<reason>（错误代码 <n>）": the system's reason for a failure with its error number.
 std::wstring ReasonWithCode(Status status);
 

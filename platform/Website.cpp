@@ -2,8 +2,13 @@
 
 #include <windows.h>
 
+#include <exdisp.h>
 #include <ole2.h>
+#include <shldisp.h>
+#include <shlguid.h>
+#include <shobjidl.h>
 
+#include "Elevation.h"
 #include "Text.h"
 
 namespace vq {
@@ -38,12 +43,75 @@ private:
     BSTR b_;
 };
 
-constexpr wchar_t kUrlHandler[] = L"rundll32.exe url.dll,FileProtocolHandler ";
+// A VARIANT that owns what it holds.
+class Variant {
+public:
+    Variant() { VariantInit(&v_); }
+    explicit Variant(const std::wstring& s) : Variant() {
+        v_.vt = VT_BSTR;
+        v_.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+    }
+    explicit Variant(int i) : Variant() {
+        v_.vt = VT_I4;
+        v_.lVal = i;
+    }
+    ~Variant() { VariantClear(&v_); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+    VARIANT* get() { return &v_; }
+
+private:
+    VARIANT v_;
+};
+
+constexpr wchar_t kUrlProgram[] = L"rundll32.exe";
+constexpr wchar_t kUrlHandlerArguments[] = L"url.dll,FileProtocolHandler ";
 constexpr int kNormalWindow = 1;
+
+// Has the desktop's own shell (Explorer, running as the player without administrator rights) run
+// the URL handler, so that the browser an elevated installer opens is not elevated too: the
+// desktop's folder view, found among the shell's windows, gives the shell's automation object,
+// whose ShellExecute runs the program in Explorer's process. False when any step is missing
+// (no Explorer, a system without this automation); nothing has been started then.
+bool OpenThroughDesktopShell(const std::wstring& address) {
+    ComPtr<IShellWindows> windows;
+    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                reinterpret_cast<void**>(windows.put()))))
+        return false;
+    Variant nowhere;
+    long window = 0;
+    ComPtr<IDispatch> desktop;
+    if (windows->FindWindowSW(nowhere.get(), nowhere.get(), SWC_DESKTOP, &window, SWFO_NEEDDISPATCH,
+                              desktop.put()) != S_OK ||
+        !desktop)
+        return false;
+    ComPtr<IServiceProvider> services;
+    if (FAILED(desktop->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(services.put())))) return false;
+    ComPtr<IShellBrowser> browser;
+    if (FAILED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(browser.put()))))
+        return false;
+    ComPtr<IShellView> view;
+    if (FAILED(browser->QueryActiveShellView(view.put())) || !view) return false;
+    ComPtr<IDispatch> background;
+    if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(background.put()))))
+        return false;
+    ComPtr<IShellFolderViewDual> folderView;
+    if (FAILED(background->QueryInterface(IID_IShellFolderViewDual, reinterpret_cast<void**>(folderView.put()))))
+        return false;
+    ComPtr<IDispatch> application;
+    if (FAILED(folderView->get_Application(application.put())) || !application) return false;
+    ComPtr<IShellDispatch2> shell;
+    if (FAILED(application->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(shell.put())))) return false;
+
+    Bstr program(kUrlProgram);
+    Variant arguments(kUrlHandlerArguments + address), folder, verb(std::wstring(L"open")), show(kNormalWindow);
+    return SUCCEEDED(shell->ShellExecute(program.get(), *arguments.get(), *folder.get(), *verb.get(), *show.get()));
+}
 
 }  // namespace
 
 void OpenWebsite(const char* address) {
+    if (RunsElevated() && OpenThroughDesktopShell(Widen(address))) return;
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(L"WScript.Shell", &clsid))) return;
     ComPtr<IUnknown> object;
@@ -59,7 +127,7 @@ void OpenWebsite(const char* address) {
     DISPID run;
     if (FAILED(shell->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &run))) return;
 
-    Bstr command(kUrlHandler + Widen(address));
+    Bstr command(std::wstring(kUrlProgram) + L" " + kUrlHandlerArguments + Widen(address));
     // Arguments go in reverse order: command line, window style, wait on return.
     VARIANTARG args[3];
     for (auto& a : args) VariantInit(&a);

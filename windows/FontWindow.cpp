@@ -29,31 +29,26 @@ static_assert(EachControlOnce(kLayout));
 constexpr ControlId kFocusOrder[] = {Control::CompatibleSd, Control::LangmanYayuan, Control::HuawenHupo,
                                      Control::FangzhengZongyi, Control::Back, Control::Default};
 
+// Each font button: the texture dictionary it writes and the message that names its font.
+struct FontButton {
+    Control control;
+    FontVariant font;
+};
+
+constexpr FontButton kFontButtons[] = {
+    {Control::CompatibleSd, {PayloadId::FontsTxdCompatibleSd, "字体成功更换为:兼容标清！"}},
+    {Control::LangmanYayuan, {PayloadId::FontsTxdLangmanYayuan, "字体成功更换为:浪漫雅圆！"}},
+    {Control::HuawenHupo, {PayloadId::FontsTxdHuawenHupo, "字体成功更换为:华文琥珀！"}},
+    {Control::FangzhengZongyi, {PayloadId::FontsTxdFangzhengZongyi, "字体成功更换为:方正综艺！"}},
+    {Control::Default, {PayloadId::FontsTxdDefault, "字体成功更换为:默认！"}},
+};
+
 // The window stays open after a font is written, so that several can be tried in turn.
 void OnClick(HWND window, const ControlSpec& control) {
-    switch (ControlOf<Control>(control)) {
-    case Control::Back:
-        RequestDestroy(window);
-        break;
-    case Control::CompatibleSd:
-        ReplaceFont(FontVariant::CompatibleSd);
-        break;
-    case Control::LangmanYayuan:
-        ReplaceFont(FontVariant::LangmanYayuan);
-        break;
-    case Control::HuawenHupo:
-        ReplaceFont(FontVariant::HuawenHupo);
-        break;
-    case Control::FangzhengZongyi:
-        ReplaceFont(FontVariant::FangzhengZongyi);
-        break;
-    case Control::Default:
-        ReplaceFont(FontVariant::Default);
-        break;
-    case Control::Preview:
-    case Control::Heading:
-        break;
-    }
+    const Control pressed = ControlOf<Control>(control);
+    if (pressed == Control::Back) return RequestDestroy(window);
+    for (const FontButton& button : kFontButtons)
+        if (button.control == pressed) return ReplaceFont(button.font);
 }
 
 constexpr WindowSpec kFontWindow = {

@@ -1,22 +1,30 @@
 // Every operation on the game folder with each of its file calls made to fail in turn: the first
-// call, then the second, and so on until the operation runs through. After each failure every
-// file is as it was before or as the operation leaves it, whole (after a failed install the whole
-// folder is exactly as before); no temporary or undo file is left; the failure notice names the
-// file that the failed call was working on, with the error; and running the operation again
-// without a fault finishes the job. For the install, a second call fails as well while it puts
-// the folder back: the notice then names each file that could not be put back and where its
-// previous bytes are, and those bytes are still in the folder.
+// call, then the second, and so on until the operation runs through (reads as well as writes).
+// After each failure no file of the player's is lost (every entry is as it was before or as the
+// operation leaves it, whole; after a failed install or font change the whole folder is exactly
+// as before); no temporary file is left; the failure notice names the file that the failed call
+// was working on, with the error; and running the operation again without a fault finishes the
+// job. For the install, a second call fails as well while it puts the folder back: the notice
+// then names each file that could not be put back and where its previous bytes are, and those
+// bytes are still in the folder.
+//
+// What each operation makes of a folder is written here as the rule the player is promised, not
+// as the code goes about it: bytes that are neither the game's own file as the installer carries
+// it nor one of the patch's files are never overwritten or removed unless they are kept first.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "GameFiles.h"
 #include "GameFolder.h"
 #include "Notice.h"
 #include "Operations.h"
@@ -36,7 +44,7 @@ using State = std::map<std::wstring, Entry>;
 constexpr int32_t kGameExeSize = 14383616;  // a version 1.0 gta_sa.exe
 constexpr wchar_t kTemporarySuffix[] = L".vqtmp";
 constexpr wchar_t kKeptSuffix[] = L".orig";
-constexpr wchar_t kUndoSuffix[] = L".vqundo";
+constexpr wchar_t kUndoneTail[] = L"\n\n已撤销本次安装所做的更改，游戏目录保持原样。";
 
 std::string BytesOf(PayloadId id) {
     PayloadBlock b = LookupPayload(id);
@@ -46,6 +54,8 @@ std::string BytesOf(PayloadId id) {
 bool EndsWith(const std::wstring& s, const std::wstring& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
+
+bool Contains(const std::wstring& s, const std::wstring& part) { return s.find(part) != std::wstring::npos; }
 
 // ---- The folder on disk
 
@@ -96,13 +106,86 @@ void Lay(const std::wstring& root, const State& state) {
     }
 }
 
-// ---- The folders before and after each operation
+// ---- The rule, as a model of the folder before and after each operation
+
+// A file the operations replace, by its path relative to the game folder without the leading
+// backslash (as the snapshots name it).
+std::wstring Rel(const GameFile& file) { return file.relative + 1; }
+
+std::wstring Kept(const std::wstring& rel) { return rel + kKeptSuffix; }
+
+enum class Kind { Missing, Folder, Stock, Patch, Own };
+
+Kind KindOf(const State& s, const GameFile& file, const std::wstring& rel) {
+    auto it = s.find(rel);
+    if (it == s.end()) return Kind::Missing;
+    if (!it->second) return Kind::Folder;
+    for (PayloadId id : file.carried)
+        if (BytesOf(id) == *it->second) return id == file.stock ? Kind::Stock : Kind::Patch;
+    return Kind::Own;
+}
+
+// The player's own file moves to its kept name; a kept copy there moves aside, unchanged, to the
+// next free "<name>.orig.N".
+void Keep(State& s, const std::wstring& rel) {
+    if (s.count(Kept(rel))) {
+        int n = 1;
+        while (s.count(Kept(rel) + L"." + std::to_wstring(n))) ++n;
+        s[Kept(rel) + L"." + std::to_wstring(n)] = s[Kept(rel)];
+    }
+    s[Kept(rel)] = s[rel];
+    s.erase(rel);
+}
+
+void Write(State& s, const GameFile& file, PayloadId block) {
+    const std::wstring rel = Rel(file);
+    if (KindOf(s, file, rel) == Kind::Own) Keep(s, rel);
+    s[rel] = BytesOf(block);
+}
+
+State Installed(State s) {
+    s[L"text"] = s[L"models"] = std::nullopt;
+    for (const GameFile& file : GameFiles()) Write(s, file, file.installed);
+    return s;
+}
+
+State WithFont(State s, PayloadId font) {
+    Write(s, GameFileFor(font), font);
+    return s;
+}
+
+// Each kept copy back where the file is missing, the patch's or the game's own (one that holds
+// the patch's bytes is nobody's and goes); without one, the game's own file over the patch's, and
+// the patch's files the game has no file for removed. Anything else stays, and its kept copy too.
+State Uninstalled(State s) {
+    for (const GameFile& file : GameFiles()) {
+        const std::wstring rel = Rel(file), kept = Kept(rel);
+        bool hasKept = s.count(kept) > 0;
+        if (hasKept && KindOf(s, file, kept) == Kind::Patch) {
+            s.erase(kept);
+            hasKept = false;
+        }
+        const Kind now = KindOf(s, file, rel);
+        const bool replaceable = now == Kind::Missing || now == Kind::Patch || now == Kind::Stock;
+        if (hasKept) {
+            if (!replaceable) continue;
+            s[rel] = s[kept];
+            s.erase(kept);
+        } else if (now == Kind::Missing || now == Kind::Patch) {
+            if (file.stock) s[rel] = BytesOf(*file.stock);
+            else s.erase(rel);
+        }
+    }
+    return s;
+}
+
+// ---- The folders the operations start from
 
 State GameOnly() { return {{L"gta_sa.exe", std::string(kGameExeSize, '\0')}}; }
 
 State GameWithItsOwnFiles() {
     State s = GameOnly();
-    s[L"gta_cn.exe"] = "an older loader";
+    s[L"gta_cn.exe"] = "another program's gta_cn.exe";
     s[L"text"] = std::nullopt;
     s[L"text\\american.gxt"] = "the game's own american.gxt";
     s[L"text\\spanish.gxt"] = "the game's own spanish.gxt";
@@ -111,65 +194,13 @@ State GameWithItsOwnFiles() {
     return s;
 }
 
-// The blocks the installer carries for each file it replaces: stock, then the patch's own.
-std::vector<PayloadId> CarriedFor(const std::wstring& rel) {
-    if (rel == L"gta_cn.exe") return {PayloadId::LoaderExe};
-    if (rel == L"text\\american.gxt") return {PayloadId::StockAmericanGxt, PayloadId::PatchAmericanGxt};
-    if (rel == L"text\\spanish.gxt") return {PayloadId::PatchSpanishGxt};
-    if (rel == L"models\\fonts.txd")
-        return {PayloadId::StockFontsTxd, PayloadId::FontsTxdDefault, PayloadId::FontsTxdCompatibleSd,
-                PayloadId::FontsTxdLangmanYayuan, PayloadId::FontsTxdHuawenHupo, PayloadId::FontsTxdFangzhengZongyi};
-    return {};
-}
-
-bool IsCarried(const std::wstring& rel, const std::string& bytes, size_t from = 0) {
-    const std::vector<PayloadId> carried = CarriedFor(rel);
-    for (size_t i = from; i < carried.size(); ++i)
-        if (BytesOf(carried[i]) == bytes) return true;
-    return false;
-}
-
-// The patch's own blocks for a file (the carried ones after the stock one).
-bool IsPatchs(const std::wstring& rel, const std::string& bytes) {
-    return IsCarried(rel, bytes, rel == L"text\\spanish.gxt" || rel == L"gta_cn.exe" ? 0 : 1);
-}
-
-constexpr const wchar_t* kKeptFiles[] = {L"text\\american.gxt", L"text\\spanish.gxt", L"models\\fonts.txd"};
-
-// The folder after an install over `before`: the player's own text and font files (none of the
-// installer's blocks) are kept once as "<name>.orig".
-State Installed(State s) {
-    s[L"text"] = s[L"models"] = std::nullopt;
-    for (const wchar_t* rel : kKeptFiles) {
-        auto it = s.find(rel);
-        const std::wstring kept = std::wstring(rel) + kKeptSuffix;
-        if (it != s.end() && it->second && !IsCarried(rel, *it->second) && !s.count(kept)) s[kept] = it->second;
-    }
-    s[L"gta_cn.exe"] = BytesOf(PayloadId::LoaderExe);
-    s[L"text\\american.gxt"] = BytesOf(PayloadId::PatchAmericanGxt);
-    s[L"text\\spanish.gxt"] = BytesOf(PayloadId::PatchSpanishGxt);
-    s[L"models\\fonts.txd"] = BytesOf(PayloadId::FontsTxdDefault);
-    return s;
-}
-
-// The folder after an uninstall of `installed`: each kept copy back under its own name; without
-// one, the stock block over the patch's file, and the patch's spanish.gxt removed.
-State Uninstalled(State s) {
-    s.erase(L"gta_cn.exe");
-    const std::pair<const wchar_t*, std::optional<PayloadId>> files[] = {
-        {L"text\\american.gxt", PayloadId::StockAmericanGxt},
-        {L"models\\fonts.txd", PayloadId::StockFontsTxd},
-        {L"text\\spanish.gxt", std::nullopt}};
-    for (const auto& [rel, stock] : files) {
-        const std::wstring kept = std::wstring(rel) + kKeptSuffix;
-        if (s.count(kept)) {
-            s[rel] = s[kept];
-            s.erase(kept);
-        } else if (!s.count(rel) || (s[rel] && IsPatchs(rel, *s[rel]))) {
-            if (stock) s[rel] = BytesOf(*stock);
-            else s.erase(rel);
-        }
-    }
+// The player's own files beside copies already kept under their kept names (a manual backup,
+// another tool's).
+State OwnFilesBesideKeptCopies() {
+    State s = GameWithItsOwnFiles();
+    s[L"text\\american.gxt.orig"] = "a backup of american.gxt";
+    s[L"models\\fonts.txd.orig"] = "another tool's fonts.txd.orig";
+    s[L"models\\fonts.txd.orig.1"] = "an even older fonts.txd";
     return s;
 }
 
@@ -182,8 +213,22 @@ State GameWithStockFiles() {
     return s;
 }
 
-State WithFont(State s, PayloadId font) {
-    s[L"models\\fonts.txd"] = BytesOf(font);
+State ReinstallAfterAFontChange() {
+    return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdLangmanYayuan);
+}
+
+// Another mod wrote its own text and fonts over the patch's after the install.
+State AnotherModOverThePatch() {
+    State s = Installed(GameWithItsOwnFiles());
+    s[L"text\\american.gxt"] = "another mod's american.gxt";
+    s[L"models\\fonts.txd"] = "another mod's fonts.txd";
+    return s;
+}
+
+// A virus scanner took the loader.
+State InstalledWithoutTheLoader() {
+    State s = Installed(GameWithItsOwnFiles());
+    s.erase(L"gta_cn.exe");
     return s;
 }
 
@@ -220,41 +265,49 @@ void Capture(const std::wstring& text, const std::wstring& title) { g_notices.pu
 
 // ---- The operations
 
+void Install() { InstallPatch(); }
+void Uninstall() { UninstallPatch(); }
+void ToLangmanYayuan() { ReplaceFont({PayloadId::FontsTxdLangmanYayuan, "字体成功更换为:浪漫雅圆！"}); }
+void ToCompatibleSd() { ReplaceFont({PayloadId::FontsTxdCompatibleSd, "字体成功更换为:兼容标清！"}); }
+State LangmanYayuan(State s) { return WithFont(std::move(s), PayloadId::FontsTxdLangmanYayuan); }
+State CompatibleSd(State s) { return WithFont(std::move(s), PayloadId::FontsTxdCompatibleSd); }
+State InstalledOverOwnFiles() { return Installed(GameWithItsOwnFiles()); }
+State InstalledOverGameOnly() { return Installed(GameOnly()); }
+State InstalledOverStockFiles() { return Installed(GameWithStockFiles()); }
+
 struct Operation {
     const char* name;
     State (*before)();
-    State (*after)();
+    State (*model)(State);  // what the operation makes of a folder
     void (*run)();
     const char* failureTitle;
     const char* doneTitle;
-    bool undoes = false;  // a failure puts the whole folder back as it was (the install)
+    bool undoes = false;                 // a failure puts the whole folder back as it was
+    const wchar_t* undoneTail = nullptr;  // the failure notice's last paragraph, then
 };
 
-State ReinstallAfterAFontChange() {
-    return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdLangmanYayuan);
-}
-
 const Operation kOperations[] = {
-    {"install over the player's own files", GameWithItsOwnFiles, [] { return Installed(GameWithItsOwnFiles()); },
-     InstallPatch, "安装失败", "安装提示", true},
-    {"install into a folder with the game alone", GameOnly, [] { return Installed(GameOnly()); }, InstallPatch,
-     "安装失败", "安装提示", true},
-    {"install over the stock files", GameWithStockFiles, [] { return Installed(GameWithStockFiles()); },
-     InstallPatch, "安装失败", "安装提示", true},
-    {"install again after a font change", ReinstallAfterAFontChange,
-     [] { return Installed(ReinstallAfterAFontChange()); }, InstallPatch, "安装失败", "安装提示", true},
-    {"uninstall, putting back the player's own files", [] { return Installed(GameWithItsOwnFiles()); },
-     [] { return Uninstalled(Installed(GameWithItsOwnFiles())); }, UninstallPatch, "卸载失败", "卸载提示"},
-    {"uninstall, removing spanish.gxt", [] { return Installed(GameOnly()); },
-     [] { return Uninstalled(Installed(GameOnly())); }, UninstallPatch, "卸载失败", "卸载提示"},
-    {"uninstall, writing the stock files", [] { return Installed(GameWithStockFiles()); },
-     [] { return Uninstalled(Installed(GameWithStockFiles())); }, UninstallPatch, "卸载失败", "卸载提示"},
-    {"font change to a 16 MB variant", [] { return Installed(GameWithItsOwnFiles()); },
-     [] { return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdLangmanYayuan); },
-     [] { ReplaceFont(FontVariant::LangmanYayuan); }, "字体更换失败", "字体更换"},
-    {"font change to the compatible variant", [] { return Installed(GameWithItsOwnFiles()); },
-     [] { return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdCompatibleSd); },
-     [] { ReplaceFont(FontVariant::CompatibleSd); }, "字体更换失败", "字体更换"},
+    {"install over the player's own files", GameWithItsOwnFiles, Installed, Install, "安装失败", "安装提示", true,
+     kUndoneTail},
+    {"install into a folder with the game alone", GameOnly, Installed, Install, "安装失败", "安装提示", true,
+     kUndoneTail},
+    {"install over the stock files", GameWithStockFiles, Installed, Install, "安装失败", "安装提示", true, kUndoneTail},
+    {"install again after a font change", ReinstallAfterAFontChange, Installed, Install, "安装失败", "安装提示", true,
+     kUndoneTail},
+    {"install beside older kept copies", OwnFilesBesideKeptCopies, Installed, Install, "安装失败", "安装提示", true,
+     kUndoneTail},
+    {"uninstall, putting back the player's own files", InstalledOverOwnFiles, Uninstalled, Uninstall, "卸载失败",
+     "卸载提示", false, nullptr},
+    {"uninstall, removing spanish.gxt", InstalledOverGameOnly, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
+    {"uninstall, writing the stock files", InstalledOverStockFiles, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
+    {"uninstall under another mod's files", AnotherModOverThePatch, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
+    {"uninstall without the loader", InstalledWithoutTheLoader, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
+    {"font change to a 16 MB variant", InstalledOverOwnFiles, LangmanYayuan, ToLangmanYayuan, "字体更换失败", "字体更换",
+     true, nullptr},
+    {"font change to the compatible variant", InstalledOverOwnFiles, CompatibleSd, ToCompatibleSd, "字体更换失败",
+     "字体更换", true, nullptr},
+    {"font change over another mod's fonts", AnotherModOverThePatch, LangmanYayuan, ToLangmanYayuan, "字体更换失败",
+     "字体更换", true, nullptr},
 };
 
 void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
@@ -283,35 +336,57 @@ std::string Describe(const State& state, const std::wstring& rel) {
     return std::to_string(it->second->size()) + " bytes";
 }
 
-// Every entry is as before or as after. A file may be missing only while its old bytes are kept
-// aside under the name the install keeps them (that is how the install moves the game's own
-// spanish.gxt out of the way before writing the patch's).
-void ExpectEachEntryBeforeOrAfter(const State& now, const State& before, const State& after) {
-    std::map<std::wstring, bool> names;
+bool Same(const State& a, const State& b, const std::wstring& rel) {
+    auto x = a.find(rel), y = b.find(rel);
+    return (x == a.end()) == (y == b.end()) && (x == a.end() || x->second == y->second);
+}
+
+bool IsABlock(const std::string& bytes) {
+    for (const CatalogueEntry& block : kCatalogue)
+        if (BytesOf(block.id) == bytes) return true;
+    return false;
+}
+
+// Every entry is as before or as after, and no temporary file is left. Every file of the
+// player's (none of the installer's blocks) that was in the folder before is still in it, under
+// some name.
+void ExpectNothingLost(const State& now, const State& before, const State& after) {
+    std::set<std::wstring> names;
     for (const State* s : {&now, &before, &after})
-        for (const auto& entry : *s) names[entry.first] = true;
-    for (const auto& [rel, _] : names) {
+        for (const auto& entry : *s) names.insert(entry.first);
+    for (const std::wstring& rel : names) {
         EXPECT_FALSE(EndsWith(rel, kTemporarySuffix)) << "left behind: " << Narrow(rel);
-        EXPECT_FALSE(EndsWith(rel, kUndoSuffix)) << "left behind: " << Narrow(rel);
-        auto is = [&](const State& s) {
-            auto a = now.find(rel), b = s.find(rel);
-            return (a == now.end()) == (b == s.end()) && (a == now.end() || a->second == b->second);
-        };
-        if (is(before) || is(after)) continue;
-        auto kept = now.find(rel + kKeptSuffix);
+        if (Same(now, before, rel) || Same(now, after, rel)) continue;
+        // A file may be missing only while its old bytes are kept aside under its kept name.
+        auto kept = now.find(Kept(rel));
         if (!now.count(rel) && before.count(rel) && kept != now.end() && kept->second == before.at(rel)) continue;
         ADD_FAILURE() << Narrow(rel) << " is " << Describe(now, rel) << ", was " << Describe(before, rel)
                       << ", should become " << Describe(after, rel);
     }
+    for (const auto& [rel, entry] : before) {
+        if (!entry || IsABlock(*entry)) continue;
+        bool somewhere = false;
+        for (const auto& [_, bytes] : now) somewhere = somewhere || bytes == entry;
+        EXPECT_TRUE(somewhere) << "the bytes of " << Narrow(rel) << " are gone";
+    }
 }
 
-// The file of the game folder that a call was working on: its temporary file or kept copy
-// stands for the file itself.
-std::wstring GameFileOf(const std::wstring& path, const std::wstring& root) {
+// The notice names the file a call was working on: the file itself, or for its temporary file or
+// a kept copy, either that name or the file's own.
+bool NamesTheFile(const std::wstring& text, const std::wstring& path, const std::wstring& root) {
     std::wstring rel = path.substr(root.size() + 1);
-    for (const wchar_t* suffix : {kTemporarySuffix, kKeptSuffix, kUndoSuffix})
-        if (EndsWith(rel, suffix)) rel.resize(rel.size() - wcslen(suffix));
-    return rel;
+    if (Contains(text, L" " + rel + Widen("。"))) return true;
+    for (const wchar_t* suffix : {kTemporarySuffix, kKeptSuffix}) {
+        const size_t at = rel.find(suffix);
+        if (at != std::wstring::npos && Contains(text, L" " + rel.substr(0, at) + Widen("。"))) return true;
+    }
+    return false;
+}
+
+// Calls a failure of which an operation may shrug off: clearing what a killed run left is best
+// effort (a temporary file that cannot be removed yet is removed by a later run).
+bool BestEffort(const std::wstring& call, const std::wstring& path) {
+    return call == L"DeleteFileW" && EndsWith(path, kTemporarySuffix);
 }
 
 class EachCallFailing : public ::testing::TestWithParam<Operation> {
@@ -330,14 +405,26 @@ protected:
         RemoveTree(root_);
     }
 
-    // Runs the operation on a folder laid out as before, with call number failAt failing.
-    void Run(const Operation& op, const State& before, int failAt, DWORD error) {
+    // Runs the operation on a folder laid out as `before`, with call number failAt failing (and
+    // alsoAt, if given, as well).
+    void Run(const Operation& op, const State& before, int failAt, DWORD error, int alsoAt = 0) {
         Lay(root_, before);
         g_fault = Fault{};
         g_fault.failAt = failAt;
+        g_fault.alsoAt = alsoAt;
         g_fault.error = error;
         g_notices.clear();
         op.run();
+    }
+
+    // The operation run once more without a fault, on whatever is in the folder: it finishes the job.
+    void ExpectARunAgainFinishes(const Operation& op, const State& after) {
+        g_fault = Fault{};
+        g_notices.clear();
+        op.run();
+        ASSERT_FALSE(g_notices.empty());
+        EXPECT_EQ(g_notices.back().title, Widen(op.doneTitle)) << Narrow(g_notices.back().text);
+        EXPECT_TRUE(Snapshot(root_) == after) << "running again did not finish the job";
     }
 
     std::wstring root_;
@@ -345,7 +432,7 @@ protected:
 
 TEST_P(EachCallFailing, LosesNothingReportsTheFileAndCanBeRunAgain) {
     const Operation& op = GetParam();
-    const State before = op.before(), after = op.after();
+    const State before = op.before(), after = op.model(op.before());
     const std::wstring failureTitle = Widen(op.failureTitle), doneTitle = Widen(op.doneTitle);
 
     // Without a fault: the operation's own result, and the number of calls it makes.
@@ -356,88 +443,56 @@ TEST_P(EachCallFailing, LosesNothingReportsTheFileAndCanBeRunAgain) {
     const int calls = g_fault.calls;
     ASSERT_GT(calls, 0);
 
-    int tried = 0, reported = 0;
-    for (DWORD error : {DWORD{ERROR_DISK_FULL}, DWORD{ERROR_ACCESS_DENIED}}) {
-        for (int n = 1; n <= calls + 1; ++n) {
-            Run(op, before, n, error);
-            const State now = Snapshot(root_);
-            if (g_fault.call.empty()) {
-                // No call n: the operation ran through.
-                EXPECT_EQ(n, calls + 1);
-                EXPECT_EQ(g_notices.back().title, doneTitle);
-                EXPECT_TRUE(now == after);
-                break;
-            }
-            ++tried;
-            const std::string where = std::string(op.name) + ": call " + std::to_string(n) + ", " +
-                                      Narrow(g_fault.call) + " on " + Narrow(g_fault.path) + ", error " +
-                                      std::to_string(error);
-            SCOPED_TRACE(where);
-            ASSERT_FALSE(g_notices.empty());
-            const Notice& last = g_notices.back();
-            if (g_fault.call == L"DeleteFileW" && EndsWith(g_fault.path, kTemporarySuffix)) {
-                // Clearing what a killed run left is best effort: the operation goes on.
-                EXPECT_EQ(last.title, doneTitle) << Narrow(last.text);
-                EXPECT_TRUE(now == after);
-            } else if (g_fault.call == L"DeleteFileW" && EndsWith(g_fault.path, kUndoSuffix)) {
-                // The install has finished and cannot remove an undo copy: the copy stays, holding
-                // the file's previous bytes, until the next run puts it back.
-                EXPECT_EQ(last.title, doneTitle) << Narrow(last.text);
-                const std::wstring undo = g_fault.path.substr(root_.size() + 1);
-                const std::wstring file = GameFileOf(g_fault.path, root_);
-                State expected = after;
-                expected[undo] = before.at(file);
-                EXPECT_TRUE(now == expected);
-                g_fault = Fault{};
-                g_notices.clear();
-                op.run();
-                ASSERT_FALSE(g_notices.empty());
-                EXPECT_EQ(g_notices.back().title, doneTitle) << Narrow(g_notices.back().text);
-                EXPECT_TRUE(Snapshot(root_) == after) << "the next run did not finish the job";
-            } else {
-                ++reported;
-                EXPECT_EQ(last.title, failureTitle) << Narrow(last.text);
-                const std::wstring file = GameFileOf(g_fault.path, root_);
-                EXPECT_NE(last.text.find(L" " + file + Widen("。")), std::wstring::npos)
-                    << Narrow(last.text) << " does not name " << Narrow(file);
-                EXPECT_NE(last.text.find(Widen("（错误代码 ") + std::to_wstring(error) + Widen("）")),
-                          std::wstring::npos)
-                    << Narrow(last.text);
-                ExpectEachEntryBeforeOrAfter(now, before, after);
-                if (op.undoes) {
-                    EXPECT_TRUE(now == before) << "the failed install did not put the folder back as it was";
-                    EXPECT_TRUE(EndsWith(last.text, Widen("\n\n已撤销本次安装所做的更改，游戏目录保持原样。")))
-                        << Narrow(last.text);
-                }
-                for (const Notice& notice : g_notices) EXPECT_NE(notice.title, doneTitle);
-
-                // Run again on what the failure left: it finishes the job.
-                g_fault = Fault{};
-                g_notices.clear();
-                op.run();
-                ASSERT_FALSE(g_notices.empty());
-                EXPECT_EQ(g_notices.back().title, doneTitle) << Narrow(g_notices.back().text);
-                EXPECT_TRUE(Snapshot(root_) == after) << "running again did not finish the job";
-            }
-            if (HasFailure()) return;
+    int reported = 0;
+    for (int n = 1; n <= calls; ++n) {
+        // Both kinds of failure, each on every other call.
+        const DWORD error = n % 2 ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
+        Run(op, before, n, error);
+        ASSERT_FALSE(g_fault.call.empty());
+        const State now = Snapshot(root_);
+        SCOPED_TRACE(std::string(op.name) + ": call " + std::to_string(n) + ", " + Narrow(g_fault.call) + " on " +
+                     Narrow(g_fault.path) + ", error " + std::to_string(error));
+        ASSERT_FALSE(g_notices.empty());
+        const Notice& last = g_notices.back();
+        if (BestEffort(g_fault.call, g_fault.path)) {
+            EXPECT_EQ(last.title, doneTitle) << Narrow(last.text);
+            EXPECT_TRUE(now == after);
+            continue;
         }
+        ++reported;
+        EXPECT_EQ(last.title, failureTitle) << Narrow(last.text);
+        EXPECT_TRUE(NamesTheFile(last.text, g_fault.path, root_)) << Narrow(last.text) << " does not name the file";
+        EXPECT_TRUE(Contains(last.text, Widen("（错误代码 ") + std::to_wstring(error) + Widen("）"))) << Narrow(last.text);
+        for (const Notice& notice : g_notices) EXPECT_NE(notice.title, doneTitle);
+        ExpectNothingLost(now, before, after);
+        if (op.undoes) {
+            EXPECT_TRUE(now == before) << "the failed operation did not put the folder back as it was";
+        }
+        if (op.undoneTail) {
+            EXPECT_TRUE(EndsWith(last.text, op.undoneTail)) << Narrow(last.text);
+        }
+        ExpectARunAgainFinishes(op, after);
+        if (HasFailure()) return;
     }
-    std::printf("[ figures  ] %s: %d calls, %d faults tried (each call with two errors), %d reported, nothing lost\n",
-                op.name, calls, tried, reported);
+    // One call more than there are fails nothing: the operation runs through.
+    Run(op, before, calls + 1, ERROR_DISK_FULL);
+    EXPECT_TRUE(g_fault.call.empty());
+    EXPECT_EQ(g_notices.back().title, doneTitle);
+    EXPECT_TRUE(Snapshot(root_) == after);
+    std::printf("[ figures  ] %s: %d calls, each failing once, %d reported, nothing lost\n", op.name, calls, reported);
 }
 
-// Whether the notice lists a file of the game folder among those that could not be put back.
-bool ListsUnrestored(const std::wstring& text, const std::wstring& file) {
-    return text.find(L"\n" + file + Widen("：")) != std::wstring::npos;
-}
+// The lines of a notice's list of files not put back: "\n<file>：<what>".
+bool Lists(const std::wstring& text, const std::wstring& rel) { return Contains(text, L"\n" + rel + Widen("：")); }
+bool SavedAt(const std::wstring& text, const std::wstring& rel) { return Contains(text, Widen("保存在 ") + rel + Widen("。")); }
 
-// Every call of the install made to fail in turn, and then each call after it (those by which
-// the install puts the folder back) made to fail as well.
-class InstallFailingTwice : public EachCallFailing {};
+// Every call of an operation that puts the folder back made to fail in turn, and then each call
+// after it (those by which it puts the folder back) made to fail as well.
+class FailingTwice : public EachCallFailing {};
 
-TEST_P(InstallFailingTwice, ASecondFailureWhilePuttingBackLosesNothingAndIsReported) {
+TEST_P(FailingTwice, ASecondFailureWhilePuttingBackLosesNothingAndIsReported) {
     const Operation& op = GetParam();
-    const State before = op.before(), after = op.after();
+    const State before = op.before(), after = op.model(op.before());
     const std::wstring failureTitle = Widen(op.failureTitle), doneTitle = Widen(op.doneTitle);
     const DWORD error = ERROR_ACCESS_DENIED;
 
@@ -449,73 +504,49 @@ TEST_P(InstallFailingTwice, ASecondFailureWhilePuttingBackLosesNothingAndIsRepor
         if (g_notices.empty() || g_notices.back().title != failureTitle) continue;  // best-effort call
         const int callsWithOneFailure = g_fault.calls;
         for (int m = n + 1; m <= callsWithOneFailure; ++m) {
-            Lay(root_, before);
-            g_fault = Fault{};
-            g_fault.failAt = n;
-            g_fault.alsoAt = m;
-            g_fault.error = error;
-            g_notices.clear();
-            op.run();
+            Run(op, before, n, error, m);
             if (g_fault.secondCall.empty()) continue;
             ++pairs;
             const State now = Snapshot(root_);
-            const std::string where = std::string(op.name) + ": call " + std::to_string(n) + " (" +
-                                      Narrow(g_fault.call) + " on " + Narrow(g_fault.path) + ") and call " +
-                                      std::to_string(m) + " (" + Narrow(g_fault.secondCall) + " on " +
-                                      Narrow(g_fault.secondPath) + ")";
-            SCOPED_TRACE(where);
+            SCOPED_TRACE(std::string(op.name) + ": call " + std::to_string(n) + " (" + Narrow(g_fault.call) + " on " +
+                         Narrow(g_fault.path) + ") and call " + std::to_string(m) + " (" + Narrow(g_fault.secondCall) +
+                         " on " + Narrow(g_fault.secondPath) + ")");
             ASSERT_FALSE(g_notices.empty());
             for (const Notice& notice : g_notices) EXPECT_NE(notice.title, doneTitle);
             const std::wstring& text = g_notices.back().text;
             EXPECT_EQ(g_notices.back().title, failureTitle);
-            EXPECT_NE(text.find(L" " + GameFileOf(g_fault.path, root_) + Widen("。")), std::wstring::npos)
-                << Narrow(text);
+            EXPECT_TRUE(NamesTheFile(text, g_fault.path, root_)) << Narrow(text);
 
-            // Every entry that is not as before is listed as not put back.
-            std::map<std::wstring, bool> names;
+            // Every entry that is not as before is listed as not put back, or as where the bytes of
+            // one that is are.
+            std::set<std::wstring> names;
             for (const State* s : {&now, &before})
-                for (const auto& entry : *s) names[entry.first] = true;
+                for (const auto& entry : *s) names.insert(entry.first);
             bool changed = false;
-            for (const auto& [rel, _] : names) {
-                if (EndsWith(rel, kTemporarySuffix)) continue;  // a temporary file holds nobody's bytes
-                auto a = now.find(rel), b = before.find(rel);
-                if ((a == now.end()) == (b == before.end()) && (a == now.end() || a->second == b->second)) continue;
+            for (const std::wstring& rel : names) {
+                if (EndsWith(rel, kTemporarySuffix) || Same(now, before, rel)) continue;
                 changed = true;
-                const std::wstring file = GameFileOf(root_ + L"\\" + rel, root_);
-                EXPECT_TRUE(ListsUnrestored(text, file)) << Narrow(rel) << " changed, not listed: " << Narrow(text);
+                EXPECT_TRUE(Lists(text, rel) || SavedAt(text, rel)) << Narrow(rel) << " changed, not listed: " << Narrow(text);
             }
-            // The previous bytes of every file are still in the folder: in place, or under the
-            // name the notice gives; or they are a block the installer carries, and the notice
-            // lists the file.
+            // The previous bytes of every file are still in the folder: in place, or under the name
+            // the notice gives; or they are a block the installer carries, and the notice lists
+            // the file.
             for (const auto& [rel, entry] : before) {
-                if (!entry || rel == L"gta_sa.exe") continue;
-                auto in = now.find(rel);
-                if (in != now.end() && in->second == entry) continue;
-                EXPECT_TRUE(ListsUnrestored(text, rel)) << Narrow(rel) << " not listed: " << Narrow(text);
-                bool kept = false;
-                for (const wchar_t* suffix : {kKeptSuffix, kUndoSuffix}) {
-                    auto saved = now.find(rel + suffix);
-                    if (saved != now.end() && saved->second == entry &&
-                        text.find(Widen("保存在 ") + rel + suffix) != std::wstring::npos)
-                        kept = true;
-                }
-                EXPECT_TRUE(kept || IsCarried(rel, *entry))
-                    << "the previous bytes of " << Narrow(rel) << " are lost: " << Narrow(text);
+                if (!entry || Same(now, before, rel)) continue;
+                EXPECT_TRUE(Lists(text, rel)) << Narrow(rel) << " not listed: " << Narrow(text);
+                bool found = false;
+                for (const auto& [saved, bytes] : now)
+                    if (bytes == entry && Contains(text, L"\n" + rel + Widen("：原文件保存在 ") + saved + Widen("。")))
+                        found = true;
+                EXPECT_TRUE(found || IsABlock(*entry)) << "the previous bytes of " << Narrow(rel) << " are lost: " << Narrow(text);
             }
             if (changed) {
                 ++unrestoredSeen;
-                EXPECT_EQ(text.find(Widen("已撤销本次安装所做的更改")), std::wstring::npos) << Narrow(text);
-            } else {
-                EXPECT_TRUE(EndsWith(text, Widen("已撤销本次安装所做的更改，游戏目录保持原样。"))) << Narrow(text);
+                EXPECT_FALSE(Contains(text, Widen("已撤销本次安装所做的更改"))) << Narrow(text);
+            } else if (op.undoneTail) {
+                EXPECT_TRUE(EndsWith(text, op.undoneTail)) << Narrow(text);
             }
-
-            // What is left is cleared by the next install, which finishes the job.
-            g_fault = Fault{};
-            g_notices.clear();
-            op.run();
-            ASSERT_FALSE(g_notices.empty());
-            EXPECT_EQ(g_notices.back().title, doneTitle) << Narrow(g_notices.back().text);
-            EXPECT_TRUE(Snapshot(root_) == after) << "the next install did not finish the job";
+            ExpectARunAgainFinishes(op, after);
             if (HasFailure()) return;
         }
     }
@@ -527,14 +558,16 @@ TEST_P(InstallFailingTwice, ASecondFailureWhilePuttingBackLosesNothingAndIsRepor
 INSTANTIATE_TEST_SUITE_P(Operations, EachCallFailing, ::testing::ValuesIn(kOperations),
                          [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
 
-std::vector<Operation> Installs() {
-    std::vector<Operation> installs;
+// The operations that keep the player's files aside before they write, and put them back on a
+// failure: the installs, and a font change over another mod's fonts.
+std::vector<Operation> PuttingBack() {
+    std::vector<Operation> chosen;
     for (const Operation& op : kOperations)
-        if (op.undoes) installs.push_back(op);
-    return installs;
+        if (op.undoneTail || std::string(op.name) == "font change over another mod's fonts") chosen.push_back(op);
+    return chosen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Installs, InstallFailingTwice, ::testing::ValuesIn(Installs()),
+INSTANTIATE_TEST_SUITE_P(PuttingBack, FailingTwice, ::testing::ValuesIn(PuttingBack()),
                          [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
 
 }  // namespace

@@ -144,17 +144,6 @@ TEST(WriteFileBytes, WorksBelowAFolderPathLongerThanMaxPath) {
     EXPECT_TRUE(RemoveFile(target));
 }
 
-TEST(FileEquals, ComparesSizeAndBytes) {
-    TempFolder dir;
-    auto block = Bytes(999, 8);
-    WriteRaw(dir / L"same.bin", block);
-    EXPECT_TRUE(FileEquals(dir / L"same.bin", BlockOf(block)));
-    auto other = block;
-    other[500] ^= 1;
-    EXPECT_FALSE(FileEquals(dir / L"same.bin", BlockOf(other)));
-    EXPECT_FALSE(FileEquals(dir / L"missing.bin", BlockOf(block)));
-}
-
 // Which of several blocks a file holds: the blocks span more than one piece of the reading, and
 // differ from one another only in their last byte, or in their length.
 TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
@@ -163,7 +152,7 @@ TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
     std::vector<unsigned char> b = a;
     b.back() ^= 0xFF;
     const std::vector<unsigned char> shorter(a.begin(), a.end() - 1);
-    const PayloadBlock blocks[] = {BlockOf(a), BlockOf(b), BlockOf(shorter)};
+    const std::vector<PayloadBlock> blocks = {BlockOf(a), BlockOf(b), BlockOf(shorter)};
     struct Case {
         const char* name;
         std::vector<unsigned char> file;
@@ -185,13 +174,16 @@ TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteRaw(dir / L"file.bin", c.file);
-        EXPECT_EQ(MatchingBlock(dir / L"file.bin", blocks, 3), c.expected);
+        const BlockMatch match = MatchingBlock(dir / L"file.bin", blocks);
+        EXPECT_TRUE(match.status);
+        EXPECT_EQ(match.index, c.expected);
     }
-    EXPECT_EQ(MatchingBlock(dir / L"missing.bin", blocks, 3), -1);
+    EXPECT_EQ(MatchingBlock(dir / L"missing.bin", blocks).index, -1);
+    EXPECT_TRUE(MatchingBlock(dir / L"missing.bin", blocks).status);
     CreateDirectoryW((dir / L"folder").c_str(), nullptr);
-    EXPECT_EQ(MatchingBlock(dir / L"folder", blocks, 3), -1);
+    EXPECT_EQ(MatchingBlock(dir / L"folder", blocks).index, -1);
     WriteRaw(dir / L"file.bin", a);
-    EXPECT_EQ(MatchingBlock(dir / L"file.bin", blocks, 0), -1);
+    EXPECT_EQ(MatchingBlock(dir / L"file.bin", {}).index, -1);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "Elevation.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <vector>
+
+namespace vq {
+namespace {
+
+// The mark StartAgainElevated puts on the new program's command line.
+constexpr wchar_t kStartedAgainMark[] = L"/elevated";
+
+#ifdef VQ_TEST_SEAMS
+bool g_elevationSet = false;
+Elevation g_elevation = Elevation::Full;
+#endif
+
+class TokenOfThisProcess {
+public:
+    TokenOfThisProcess() { OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token_); }
+    ~TokenOfThisProcess() { if (token_) CloseHandle(token_); }
+    TokenOfThisProcess(const TokenOfThisProcess&) = delete;
+    TokenOfThisProcess& operator=(const TokenOfThisProcess&) = delete;
+    HANDLE get() const { return token_; }
+
+private:
+    HANDLE token_ = nullptr;
+};
+
+// Windows XP has neither information class: the call fails there.
+bool QueryToken(TOKEN_INFORMATION_CLASS what, DWORD* value) {
+    TokenOfThisProcess token;
+    DWORD size = 0;
+    return token.get() && GetTokenInformation(token.get(), what, value, sizeof *value, &size) && size == sizeof *value;
+}
+
+bool InAdministratorsGroup() {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &administrators))
+        return false;
+    BOOL member = FALSE;
+    const BOOL asked = CheckTokenMembership(nullptr, administrators, &member);
+    FreeSid(administrators);
+    return asked && member;
+}
+
+}  // namespace
+
+#ifdef VQ_TEST_SEAMS
+void seams::SetElevation(Elevation elevation) {
+    g_elevationSet = true;
+    g_elevation = elevation;
+}
+void seams::ClearElevation() { g_elevationSet = false; }
+#endif
+
+Elevation ProcessElevation() {
+#ifdef VQ_TEST_SEAMS
+    if (g_elevationSet) return g_elevation;
+#endif
+    DWORD type = 0;
+    if (!QueryToken(TokenElevationType, &type)) return Elevation::Unavailable;
+    switch (type) {
+    case TokenElevationTypeFull: return Elevation::Full;
+    case TokenElevationTypeLimited: return Elevation::Limited;
+    default: return Elevation::Default;
+    }
+}
+
+bool RunsElevated() {
+#ifdef VQ_TEST_SEAMS
+    if (g_elevationSet) return g_elevation == Elevation::Full;
+#endif
+    DWORD elevated = 0;
+    if (QueryToken(TokenElevation, &elevated)) return elevated != 0;
+    return InAdministratorsGroup();
+}
+
+bool ShouldStartAgainElevated(Elevation elevation, bool folderWritable, bool startedAgain) {
+    return elevation == Elevation::Limited && !folderWritable && !startedAgain;
+}
+
+bool StartedAgainElevated(const wchar_t* commandLine) {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
+    if (!arguments) return false;
+    bool marked = false;
+    for (int i = 1; i < count; ++i)
+        if (lstrcmpiW(arguments[i], kStartedAgainMark) == 0) marked = true;
+    LocalFree(arguments);
+    return marked;
+}
+
+bool StartAgainElevated(const std::wstring& folder) {
+    std::vector<wchar_t> exe(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0) return false;
+        if (n < exe.size() - 1) break;
+        exe.resize(exe.size() * 2);
+    }
+    SHELLEXECUTEINFOW run = {};
+    run.cbSize = sizeof run;
+    run.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    run.lpVerb = L"runas";
+    run.lpFile = exe.data();
+    run.lpParameters = kStartedAgainMark;
+    run.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+    run.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&run) != FALSE;
+}
+
+}  // namespace vq
