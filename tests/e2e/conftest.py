@@ -1,4 +1,5 @@
 import os
+import subprocess
 
 import pytest
 
@@ -23,7 +24,7 @@ def _worker_prefixes():
 
 UNMANAGED_PREFIX, MANAGED_PREFIX = _worker_prefixes()
 
-from harness import ACTIVATION_COMMANDS, URL_LOG, Driver, GameFolder, Installer  # noqa: E402
+from harness import ACTIVATION_COMMANDS, EXE, URL_LOG, Driver, GameFolder, Installer  # noqa: E402
 
 
 def pytest_configure(config):
@@ -95,3 +96,18 @@ def run(driver):
             inst.kill()
         if inst.shell is not None:
             inst.shell.wait(timeout=20)
+
+
+@pytest.fixture
+def small_disk(tmp_path):
+    """A folder on its own small file system: room for the installer and 40 MB more."""
+    mount = tmp_path / "small"
+    mount.mkdir()
+    size = EXE.stat().st_size + 40 * 1024 * 1024
+    result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(mount)],
+                            capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
+    try:
+        yield mount
+    finally:
+        subprocess.run(["umount", "-l", str(mount)], check=False)

@@ -2,12 +2,17 @@
 
 The tests talk to uidriver.exe (tests/driver), which runs under Wine beside the installer and
 answers each command with one line of JSON. Paths given to it are Windows paths (Z: is /).
+
+Everything the test modules share lives here (the fixtures in conftest.py): how each window is
+opened, the install and the font window as other tests use them, and the faults' helpers. No test
+module imports another.
 """
 import json
 import os
 import shutil
 import subprocess
 import time
+from contextlib import contextmanager
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -19,6 +24,7 @@ BLOCKS = BUILD / "ship" / "blocks"  # the blocks the installer carries
 MAIN_TITLE = "VelquarinDUVA6 - Quenmarro"
 LICENCE_TITLE = "Velquarin许可协议 - Quenmarro"
 FONT_TITLE = "Velquarin字体更换 - Quenmarro"
+ABOUT_TITLE = "关于Velquarin - Quenmarro"
 WEBSITE = "http://www.quenmarro.example/"
 
 # Sizes of gta_sa.exe around the edges of the version classes.
@@ -252,3 +258,100 @@ def wait_until(predicate, timeout=10.0, step=0.05):
             return True
         time.sleep(step)
     return predicate()
+
+
+# ---- Opening each window, from a fresh start of the installer
+
+def open_main(inst):
+    return inst.ready()
+
+
+def open_licence(inst):
+    return inst.window(LICENCE_TITLE)
+
+
+def open_font(inst):
+    inst.folder.write("gta_cn.exe", b"MZ")  # the font window's gate looks for the loader alone
+    inst.ready()
+    inst.press("更换中文字体")
+    return inst.window(FONT_TITLE)
+
+
+def open_about(inst):
+    inst.ready()
+    inst.press("关于")
+    return inst.window(ABOUT_TITLE)
+
+
+# ---- The install, and the font window of a ready installer
+
+V10 = ("主程序检测", "这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。")
+INSTALL_DONE = ("安装提示", "汉化安装成功完成!")
+
+# What an installed patch leaves: each file and its block.
+INSTALLED = {
+    "gta_cn.exe": "LoaderExe",
+    "text/american.gxt": "PatchAmericanGxt",
+    "text/spanish.gxt": "PatchSpanishGxt",
+    "models/fonts.txd": "FontsTxdDefault",
+}
+
+
+def assert_installed(game: GameFolder):
+    for rel, name in INSTALLED.items():
+        assert (game / rel).read_bytes() == block(name), rel
+
+
+def install(inst, website=True):
+    """A whole install of version 1.0; returns once the website it opens has been asked for, so
+    that no browser start of this test is left to land in the next one."""
+    opened = len(urls())
+    inst.press("安装汉化")
+    inst.expect_notice(*V10)
+    inst.expect_notice(*INSTALL_DONE)
+    if website:
+        assert wait_until(lambda: len(urls()) > opened, timeout=15), "the website was not opened"
+
+
+def open_font_window(inst):
+    inst.press("更换中文字体")
+    return inst.window(FONT_TITLE)
+
+
+def choose(inst, window, button, title="字体更换"):
+    """Presses a font button; returns the text of the notice it shows."""
+    inst.press(button, window)
+    n = inst.notice()
+    assert n["title"] == title, n
+    inst.dismiss(n)
+    return n["text"]
+
+
+# ---- Faults: what a failing or killed run may leave, and how the tests bring a failure about
+
+TEMPORARY = ".vqtmp"
+UNDO = ".vqundo"
+PUT_BACK = "已撤销本次安装所做的更改，游戏目录保持原样。"
+
+
+def temporaries(root: Path):
+    """The temporary files and undo copies below the folder."""
+    return sorted(p.relative_to(root).as_posix() for suffix in (TEMPORARY, UNDO) for p in root.rglob("*" + suffix))
+
+
+@contextmanager
+def immutable(path: Path):
+    subprocess.run(["chattr", "+i", str(path)], check=True)
+    try:
+        yield
+    finally:
+        subprocess.run(["chattr", "-i", str(path)], check=True)
+
+
+def fill(folder: Path, leave: int):
+    """Takes all the free space of the folder's file system but `leave` bytes."""
+    stat = os.statvfs(folder)
+    free = stat.f_bavail * stat.f_frsize
+    assert free > leave, f"only {free} bytes free"
+    with open(folder / "filler", "wb") as f:
+        os.posix_fallocate(f.fileno(), 0, free - leave)

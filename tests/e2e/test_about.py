@@ -3,9 +3,8 @@ import subprocess
 
 import pytest
 
-from harness import MAIN_TITLE, WEBSITE, urls, wait_until
+from harness import ABOUT_TITLE, MAIN_TITLE, WEBSITE, open_about, urls, wait_until
 
-ABOUT_TITLE = "关于Velquarin - Quenmarro"
 WEBSITE_LINE = "Quenmarro官网：" + WEBSITE
 VK_ESCAPE = 0x1B
 LABEL = "VelquarinLabel"
@@ -35,12 +34,6 @@ def credit_names(text: str, role: str) -> list:
     names = text[len(role):].split("|")
     assert all(n and ":" not in n and n.strip() == n for n in names), text
     return names
-
-
-def open_about(inst):
-    inst.ready()
-    inst.press("关于")
-    return inst.window(ABOUT_TITLE)
 
 
 def visible_point(about, index, client):

@@ -11,8 +11,7 @@ import subprocess
 
 import pytest
 
-from harness import BUILD, DRIVER, Driver, GameFolder, Installer
-from test_styling import open_about, open_font, open_licence, open_main
+from harness import BUILD, DRIVER, Driver, GameFolder, Installer, open_about, open_font, open_licence, open_main
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 SHOTS = BUILD / "screenshots" / "scale"

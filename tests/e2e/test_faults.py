@@ -4,22 +4,16 @@ Whatever happens, every file ends old or new and whole (a failed install puts th
 back as it was), a failure is reported with the file it concerns, and no temporary or undo file
 is left behind."""
 import os
-import subprocess
-from contextlib import contextmanager
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
 
 import pytest
 
-from harness import EXE, GameFolder, Installer, block, urls, wait_until, winpath
-from test_fonts import open_font_window
-from test_install import DONE, INSTALLED, V10, assert_installed, install
+from harness import (INSTALL_DONE, INSTALLED, PUT_BACK, TEMPORARY, V10, GameFolder, Installer, assert_installed,
+                     block, fill, immutable, install, open_font_window, temporaries, urls, wait_until, winpath)
 
 FAILURE_TITLE = "安装失败"
-TEMPORARY = ".vqtmp"
-UNDO = ".vqundo"
-PUT_BACK = "已撤销本次安装所做的更改，游戏目录保持原样。"
 
 # What the folder holds before the install: the game's own files, distinct from every block.
 OLD = {
@@ -34,11 +28,6 @@ def old_game(game: GameFolder):
     game.game_exe()
     for rel, data in OLD.items():
         game.write(rel, data)
-
-
-def temporaries(root: Path):
-    """The temporary files and undo copies below the folder."""
-    return sorted(p.relative_to(root).as_posix() for suffix in (TEMPORARY, UNDO) for p in root.rglob("*" + suffix))
 
 
 def assert_old_or_new(game: GameFolder, op=None, temporaries_allowed=False):
@@ -64,15 +53,6 @@ def install_expecting_failure(game, run, relative_windows_path):
     INSTALL.start(inst)
     INSTALL.expect_failure(inst, relative_windows_path)
     return inst
-
-
-@contextmanager
-def immutable(path: Path):
-    subprocess.run(["chattr", "+i", str(path)], check=True)
-    try:
-        yield
-    finally:
-        subprocess.run(["chattr", "-i", str(path)], check=True)
 
 
 TARGETS = ["gta_cn.exe", "text/american.gxt", "text/spanish.gxt", "models/fonts.txd"]
@@ -155,7 +135,7 @@ class Operation:
 INSTALL = Operation(
     "install", old=lambda: dict(OLD), changes=installed_over_old,
     press=lambda inst: inst.press("安装汉化"), confirm=lambda inst: inst.expect_notice(*V10),
-    failure_title=FAILURE_TITLE, done_title=DONE[0], written=TARGETS,
+    failure_title=FAILURE_TITLE, done_title=INSTALL_DONE[0], written=TARGETS,
     full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd", website=True, undoes=True)
 UNINSTALL = Operation(
     "uninstall", old=installed_over_old, changes=uninstalled_from_installed,
@@ -273,30 +253,6 @@ def test_killed_while_writing_a_16_mb_block(game, run, op):
     for rel, data in op.new().items():
         assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
     assert temporaries(game.path) == []
-
-
-@pytest.fixture
-def small_disk(tmp_path):
-    """A folder on its own small file system: room for the installer and 40 MB more."""
-    mount = tmp_path / "small"
-    mount.mkdir()
-    size = EXE.stat().st_size + 40 * 1024 * 1024
-    result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(mount)],
-                            capture_output=True, text=True)
-    assert result.returncode == 0, result.stderr
-    try:
-        yield mount
-    finally:
-        subprocess.run(["umount", "-l", str(mount)], check=False)
-
-
-def fill(folder: Path, leave: int):
-    """Takes all the free space of the folder's file system but `leave` bytes."""
-    stat = os.statvfs(folder)
-    free = stat.f_bavail * stat.f_frsize
-    assert free > leave, f"only {free} bytes free"
-    with open(folder / "filler", "wb") as f:
-        os.posix_fallocate(f.fileno(), 0, free - leave)
 
 
 @pytest.mark.parametrize("op", [op for op in OPERATIONS + [UNINSTALL_STOCK] if op.full_disk], ids=ids)

@@ -3,12 +3,10 @@ import subprocess
 
 import pytest
 
-from harness import FONT_TITLE, block, wait_until, winpath
-from test_install import install
+from harness import FONT_TITLE, block, choose, install, open_font_window, wait_until, winpath
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法字体更换！")
 FONT_FAILED = "字体更换失败"
-FONT_CHANGED = "字体更换"
 
 FONT_LAYOUT = [
     # caption, class, x, y, w, h; top of the z-order first
@@ -33,26 +31,12 @@ FONTS = [
 MESSAGE = {button: message for button, _, _, message in FONTS}
 
 
-def open_font_window(inst):
-    inst.press("更换中文字体")
-    return inst.window(FONT_TITLE)
-
-
 def font_window_is_up(inst) -> bool:
     return any(w["visible"] and w["text"] == FONT_TITLE for w in inst.driver("windows", inst.pid))
 
 
 def layout(inst, window):
     return [(c["text"], c["class"], c["x"], c["y"], c["w"], c["h"]) for c in inst.children(window)]
-
-
-def choose(inst, window, button, title=FONT_CHANGED):
-    """Presses a font button; returns the text of the notice it shows."""
-    inst.press(button, window)
-    n = inst.notice()
-    assert n["title"] == title, n
-    inst.dismiss(n)
-    return n["text"]
 
 
 def loader_only(game):

@@ -3,41 +3,16 @@ import subprocess
 
 import pytest
 
-from harness import WEBSITE, GameFolder, block, urls, wait_until
+from harness import INSTALL_DONE, INSTALLED, V10, WEBSITE, GameFolder, assert_installed, install, urls, wait_until
 
 NOT_FOUND = ("找不到主程序", "gta_sa.exe找不到，这是圣安地列斯的主程序，请确认你把安装程序放在了游戏目录下！")
 V11 = ("主程序检测", "这是1.1的游戏主程序，但是我们的汉化补丁并不支持1.1，所以，请使用1.0的圣安地列斯。")
 UNKNOWN = ("主程序检测", "未知版本，我们的汉化补丁仅支持1.0，所以，请确认是1.0的圣安地列斯。")
-V10 = ("主程序检测", "这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。")
-DONE = ("安装提示", "汉化安装成功完成!")
 STEAM = ("主程序检测", "检测到Steam版圣安地列斯（gta-sa.exe），我们的汉化补丁仅支持1.0，请先将游戏降级到1.0。")
 DEFINITIVE = ("主程序检测", "检测到圣安地列斯终极版（Definitive Edition），我们的汉化补丁仅支持原版1.0。")
 
 STEAM_EXE = "gta-sa.exe"
 DEFINITIVE_EXE = "Gameface/Binaries/Win64/SanAndreas.exe"
-
-INSTALLED = {
-    "gta_cn.exe": "LoaderExe",
-    "text/american.gxt": "PatchAmericanGxt",
-    "text/spanish.gxt": "PatchSpanishGxt",
-    "models/fonts.txd": "FontsTxdDefault",
-}
-
-
-def assert_installed(game: GameFolder):
-    for rel, name in INSTALLED.items():
-        assert (game / rel).read_bytes() == block(name), rel
-
-
-def install(inst, website=True):
-    """A whole install of version 1.0; returns once the website it opens has been asked for, so
-    that no browser start of this test is left to land in the next one."""
-    opened = len(urls())
-    inst.press("安装汉化")
-    inst.expect_notice(*V10)
-    inst.expect_notice(*DONE)
-    if website:
-        assert wait_until(lambda: len(urls()) > opened, timeout=15), "the website was not opened"
 
 
 @pytest.mark.parametrize("size, notice", [
@@ -122,7 +97,7 @@ def test_fresh_install_writes_both_folders_the_four_files_and_opens_the_website_
     assert game.names() == {"gta_sa.exe"}
     assert n["buttons"] == ["OK"] and not n["icon"]
     inst.dismiss(n)
-    inst.expect_notice(*DONE)
+    inst.expect_notice(*INSTALL_DONE)
     assert game.names() == {"gta_sa.exe", "gta_cn.exe", "text", "models", *INSTALLED}
     assert_installed(game)
     assert wait_until(lambda: urls() != [], timeout=15)

@@ -9,10 +9,8 @@ from pathlib import Path
 
 import pytest
 
-from harness import BUILD, FONT_TITLE, SIZE_10, GameFolder, block, urls, wait_until, winpath
-from test_faults import PUT_BACK, TEMPORARY, fill, immutable, small_disk, temporaries  # noqa: F401
-from test_fonts import choose, open_font_window
-from test_install import DONE as INSTALL_DONE, V10, install
+from harness import (BUILD, FONT_TITLE, INSTALL_DONE, PUT_BACK, SIZE_10, TEMPORARY, V10, GameFolder, block, choose,
+                     fill, immutable, install, open_font_window, temporaries, urls, wait_until, winpath)
 
 STANDIN = BUILD / "win" / "tests" / "driver" / "gamestandin.exe"
 UNINSTALL_DONE = ("卸载提示", "汉化卸载成功完成！")

@@ -5,8 +5,7 @@ install starts. The installer is used in full among them; none of them may run."
 import shutil
 import subprocess
 
-from harness import BUILD, GameFolder, urls, wait_until, winpath
-from test_install import assert_installed, install
+from harness import BUILD, GameFolder, assert_installed, install, urls, wait_until
 
 PLANTED = BUILD / "win" / "tests" / "planted"
 

@@ -4,35 +4,14 @@ import struct
 
 import pytest
 
-from harness import BUILD, EXE, FONT_TITLE, LICENCE_TITLE, MAIN_TITLE, wait_until, winpath
-from test_about import ABOUT_TITLE
+from harness import (ABOUT_TITLE, BUILD, EXE, FONT_TITLE, LICENCE_TITLE, MAIN_TITLE, open_about, open_font,
+                     open_licence, open_main, wait_until, winpath)
 
 WS_CAPTION, WS_SYSMENU, WS_CLIPCHILDREN = 0x00C00000, 0x00080000, 0x02000000
 WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0x00040000, 0x00020000, 0x00010000
 WS_EX_WINDOWEDGE = 0x100  # the system adds it to every captioned window
 VK_TAB, VK_RETURN, VK_ESCAPE = 0x09, 0x0D, 0x1B
 ART = BUILD / "win" / "art"
-
-
-def open_main(inst):
-    return inst.ready()
-
-
-def open_licence(inst):
-    return inst.window(LICENCE_TITLE)
-
-
-def open_font(inst):
-    inst.folder.write("gta_cn.exe", b"MZ")  # the font window's gate looks for the loader alone
-    inst.ready()
-    inst.press("更换中文字体")
-    return inst.window(FONT_TITLE)
-
-
-def open_about(inst):
-    inst.ready()
-    inst.press("关于")
-    return inst.window(ABOUT_TITLE)
 
 
 def visible_titles(inst):

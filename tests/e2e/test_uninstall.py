@@ -3,24 +3,14 @@ import subprocess
 
 import pytest
 
-from harness import block, winpath
-from test_fonts import choose, open_font_window
-from test_install import install
+from harness import INSTALLED, block, choose, install, open_font_window, winpath
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法完成卸载！")
 DONE = ("卸载提示", "汉化卸载成功完成！")
 FAILED = "卸载失败"
 
-# What an installed patch leaves, seeded straight into a folder.
-INSTALLED = {
-    "gta_cn.exe": "LoaderExe",
-    "text/american.gxt": "PatchAmericanGxt",
-    "text/spanish.gxt": "PatchSpanishGxt",
-    "models/fonts.txd": "FontsTxdDefault",
-}
-
-
 def seed_installed(game):
+    """What an installed patch leaves, seeded straight into a folder."""
     for rel, name in INSTALLED.items():
         game.write(rel, block(name))
 
