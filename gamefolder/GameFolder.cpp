@@ -127,10 +127,13 @@ int32_t FileSizeOf(const std::wstring& path) {
 
 Status RemoveFile(const std::wstring& path) {
     const std::wstring target = SystemPath(path);
+    bool said = false;  // the system has said once that it deleted the file
     const bool removed = Attempt(L"DeleteFileW", path, [&] {
-        if (!DeleteFileW(target.c_str())) return false;
+        if (DeleteFileW(target.c_str())) said = true;
+        else if (!said) return false;
         if (Gone(path)) return true;
-        // Said to be deleted, but still there: held by another program, or not deletable at all.
+        // Said to be deleted, but still there: held by another program (it goes when that program
+        // lets it go), or not deletable at all.
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     });

@@ -10,7 +10,7 @@ from typing import Callable, Optional
 
 import pytest
 
-from harness import (INSTALL_DONE, INSTALLED, PUT_BACK, TEMPORARY, V10, GameFolder, Installer, assert_installed,
+from harness import (INSTALL_DONE, INSTALLED, PUT_BACK, TEMPORARY, V10, GameFolder, HeldFile, Installer, assert_installed,
                      block, fill, immutable, install, open_font_window, temporaries, urls, wait_until, winpath)
 
 FAILURE_TITLE = "安装失败"
@@ -58,22 +58,18 @@ def install_expecting_failure(game, run, relative_windows_path):
 TARGETS = ["gta_cn.exe", "text/american.gxt", "text/spanish.gxt", "models/fonts.txd"]
 
 
-# The files the install keeps as "<name>.orig" when they are the player's own.
-KEPT = ["text/american.gxt", "text/spanish.gxt", "models/fonts.txd"]
-
-
 def installed_over_old():
-    """The folder after an install over OLD: the player's own text and font files kept aside."""
+    """The folder after an install over OLD: each of the player's own files kept aside."""
     state = {rel: block(name) for rel, name in INSTALLED.items()}
-    for rel in KEPT:
+    for rel in TARGETS:
         state[rel + ".orig"] = OLD[rel]
     return state
 
 
 def uninstalled_from_installed():
     """... and after an uninstall of that: each kept copy back under its own name."""
-    state = {"gta_cn.exe": None}
-    for rel in KEPT:
+    state = {}
+    for rel in TARGETS:
         state[rel] = OLD[rel]
         state[rel + ".orig"] = None
     return state
@@ -158,8 +154,9 @@ UNINSTALL_STOCK = Operation(
                      "text/american.gxt": block("StockAmericanGxt"), "models/fonts.txd": block("StockFontsTxd")},
     press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
     failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
-    # Neither the stock text (738 KB) nor the stock fonts (512 KB) fit; the text goes first.
-    full_disk=(256 * 1024, "text/american.gxt"), nothing_to_do_title="找不到相关文件")
+    # Neither the stock fonts (512 KB) nor the stock text (738 KB) fit; the fonts go first (the
+    # reverse of the install's order, so that the loader goes last).
+    full_disk=(256 * 1024, "models/fonts.txd"), nothing_to_do_title="找不到相关文件")
 
 
 def ids(op):
@@ -189,6 +186,37 @@ def test_a_target_held_open_by_another_program(game, run, driver, op, rel):
     assert_old_or_new(game, op)
     for rel, data in op.new().items():
         assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
+
+
+@pytest.mark.parametrize("op, rel", [(INSTALL, "text/american.gxt"), (INSTALL, "models/fonts.txd"),
+                                     (FONT_CHANGE, "models/fonts.txd"), (UNINSTALL, "models/fonts.txd"),
+                                     (UNINSTALL, "gta_cn.exe")],
+                         ids=lambda v: v.name if isinstance(v, Operation) else v)
+def test_a_file_held_for_a_moment_by_another_program_fails_nothing(game, run, op, rel):
+    """A virus scanner, an indexer or a sync client opens a file for a moment (here for a second,
+    with no sharing): the operation waits for it and finishes, every file as it should be."""
+    op.seed(game)
+    inst = run(game)
+    inst.ready()
+    if op is INSTALL:
+        op.press(inst)
+        inst.notice()  # the version notice is up; the install goes on when it is dismissed
+    holder = HeldFile(game / rel, 1000)
+    try:
+        if op is INSTALL:
+            op.confirm(inst)
+        else:
+            op.press(inst)
+        still_held = holder.proc.poll() is None
+        inst.expect_notice(op.done_title)
+        # the file was held when the operation began, and let go before it could finish
+        assert still_held
+        assert holder.released(timeout=1)
+    finally:
+        holder.end()
+    for rel, data in op.new().items():
+        assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
+    assert temporaries(game.path) == []
 
 
 @pytest.mark.parametrize("rel", TARGETS)
@@ -326,9 +354,9 @@ def test_a_second_uninstall_after_one_stopped_at_the_loader_keeps_the_games_span
     assert (game / "text/spanish.gxt").read_bytes() == OLD["text/spanish.gxt"]
     UNINSTALL.complete(inst)
     assert (game / "text/spanish.gxt").read_bytes() == OLD["text/spanish.gxt"]
-    assert not (game / "gta_cn.exe").exists()
-    # the player's own text and fonts, put back by the first run, are not taken for the patch's
-    for rel in KEPT:
+    # the player's own files, put back by the first run, are not taken for the patch's; the other
+    # program's gta_cn.exe, kept by the install, is back too
+    for rel in TARGETS:
         assert (game / rel).read_bytes() == OLD[rel], rel
         assert not (game / (rel + ".orig")).exists(), rel
 

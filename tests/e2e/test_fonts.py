@@ -87,8 +87,9 @@ def test_the_font_window_opens_with_the_loader_alone_and_closes_back_to_main_win
 
 @pytest.mark.parametrize("button, name, size, message", FONTS)
 def test_each_font_button_writes_exactly_its_block(game, run, button, name, size, message):
+    """Over another program's fonts, which are kept first."""
     loader_only(game)
-    game.write("models/fonts.txd", b"the font the game had")
+    game.write("models/fonts.txd", b"another program's fonts")
     inst = run(game)
     inst.ready()
     window = open_font_window(inst)
@@ -96,7 +97,8 @@ def test_each_font_button_writes_exactly_its_block(game, run, button, name, size
     written = (game / "models/fonts.txd").read_bytes()
     assert len(written) == size
     assert written == block(name)
-    assert game.names() == {"gta_cn.exe", "models", "models/fonts.txd"}
+    assert (game / "models/fonts.txd.orig").read_bytes() == b"another program's fonts"
+    assert game.names() == {"gta_cn.exe", "models", "models/fonts.txd", "models/fonts.txd.orig"}
     assert font_window_is_up(inst)
 
 

@@ -1,16 +1,18 @@
-"""Nothing of the player's is lost: the player's own text and font files are kept by the install
-and given back by the uninstall, an install that fails changes nothing, and no operation changes
-anything while the game runs from the folder. Every case is checked over the whole folder, byte
-for byte."""
+"""Nothing of the player's is lost: the player's own files (and other programs') are kept before the
+install or a font button writes over them and given back by the uninstall, never over another
+program's file; an install that fails changes nothing, and no operation changes anything while
+the game runs from the folder. Every case is checked over the whole folder, byte for byte."""
 import os
 import shutil
+import time
 from contextlib import ExitStack
 from pathlib import Path
 
 import pytest
 
-from harness import (BUILD, FONT_TITLE, INSTALL_DONE, PUT_BACK, SIZE_10, TEMPORARY, V10, GameFolder, block, choose,
-                     fill, immutable, install, open_font_window, temporaries, urls, wait_until, winpath)
+from harness import (BUILD, FONT_TITLE, INSTALL_DONE, INSTALLED, PUT_BACK, SIZE_10, TEMPORARY, V10, GameFolder, block, choose,
+                     fill, immutable, install, installed, open_font_window, own_files, temporaries, uninstalled, urls,
+                     wait_until, winpath, with_font)
 
 STANDIN = BUILD / "win" / "tests" / "driver" / "gamestandin.exe"
 UNINSTALL_DONE = ("卸载提示", "汉化卸载成功完成！")
@@ -42,70 +44,120 @@ def seed(game: GameFolder, files: dict):
         game.write(rel, data)
 
 
-def installed(before: dict) -> dict:
-    """The folder after an install over `before` (a snapshot): the patch's files, and each file of
-    the player's that is none of the installer's blocks kept as "<name>.orig"."""
-    state = dict(before)
-    state.update({"text": None, "models": None})
-    carried = {TEXT: {block("StockAmericanGxt"), block("PatchAmericanGxt")}, SPANISH: {block("PatchSpanishGxt")},
-               FONTS: {block("StockFontsTxd")} | {block(f"FontsTxd{v}") for v in
-                                                 ("Default", "CompatibleSd", "LangmanYayuan", "HuawenHupo",
-                                                  "FangzhengZongyi")}}
-    for rel in KEPT:
-        if before.get(rel) is not None and before[rel] not in carried[rel] and rel + ".orig" not in before:
-            state[rel + ".orig"] = before[rel]
-    state.update({"gta_cn.exe": block("LoaderExe"), TEXT: block("PatchAmericanGxt"),
-                  SPANISH: block("PatchSpanishGxt"), FONTS: block("FontsTxdDefault")})
-    return state
-
-
 def uninstall(inst):
     inst.press("卸载汉化")
     inst.expect_notice(*UNINSTALL_DONE)
     inst.no_notice(0.5)
 
 
-def font_change(inst, button="华文琥珀(高清)"):
+def font_change(inst):
     window = open_font_window(inst)
-    choose(inst, window, button)
+    choose(inst, window, "华文琥珀(高清)")
     inst.press("返回", window)
 
 
-STEPS = {"install": install, "font change": font_change, "uninstall": uninstall}
+# Another mod's files, written after the patch's, and a copy the player made by hand.
+OTHER_MOD = {TEXT: b"GXT of a third mod's text " * 90, FONTS: b"TXD of a third mod's fonts " * 900}
+BACKUP = b"GXT the player backed up by hand as american.gxt.orig"
 
 
-@pytest.mark.parametrize("folder, steps", [
+def written(rel: str, data: bytes):
+    """A step of another program's: writes a file in the folder (not through the installer)."""
+    def step(inst, game):
+        game.write(rel, data)
+    return step
+
+
+def removed(rel: str):
+    def step(inst, game):
+        (game / rel).unlink()
+    return step
+
+
+def state_with(rel, data):
+    return lambda s: {**s, rel: data}
+
+
+def state_without(rel):
+    return lambda s: {k: v for k, v in s.items() if k != rel}
+
+
+# Each step: what it does in the folder, and the model of what it makes of the folder.
+STEPS = {
+    "install": (lambda inst, game: install(inst), installed),
+    "font change": (lambda inst, game: font_change(inst), lambda s: with_font(s, "FontsTxdHuawenHupo")),
+    "uninstall": (lambda inst, game: uninstall(inst), uninstalled),
+    "another mod's text": (written(TEXT, OTHER_MOD[TEXT]), state_with(TEXT, OTHER_MOD[TEXT])),
+    "another mod's fonts": (written(FONTS, OTHER_MOD[FONTS]), state_with(FONTS, OTHER_MOD[FONTS])),
+    "a backup of the text": (written(TEXT + ".orig", BACKUP), state_with(TEXT + ".orig", BACKUP)),
+    "a virus scanner takes the loader": (removed("gta_cn.exe"), state_without("gta_cn.exe")),
+}
+
+SEQUENCES = [
     ("modded", ["install", "font change", "install", "uninstall"]),
     ("modded", ["install", "uninstall"]),
     ("stock", ["install", "font change", "install", "uninstall"]),
     ("stock text, modded fonts", ["install", "install", "font change", "uninstall"]),
     ("modded, with another program's gta_cn.exe", ["install", "font change", "uninstall"]),
-])
-def test_the_players_own_files_are_kept_and_given_back(game, run, url_log, folder, steps):
-    files = FOLDERS[folder]()
-    seed(game, files)
-    before = game.snapshot()
-    first_install = installed(before)
+    # a kept copy there before the install, the player's own file beside it
+    ("modded", ["a backup of the text", "install", "uninstall"]),
+    # another mod writes over the patch's text, then the uninstall: both stay
+    ("modded", ["install", "another mod's text", "uninstall", "uninstall"]),
+    # another mod writes over the patch's fonts, then a font button, then everything again
+    ("modded", ["install", "another mod's fonts", "font change", "install", "uninstall"]),
+    ("stock", ["install", "another mod's text", "another mod's fonts", "install", "font change", "uninstall"]),
+    ("stock", ["another mod's fonts", "install", "another mod's text", "install", "uninstall"]),
+    # the loader quarantined: the uninstall still gives everything back
+    ("modded, with another program's gta_cn.exe", ["install", "font change", "a virus scanner takes the loader",
+                                                   "uninstall"]),
+]
+
+
+@pytest.mark.parametrize("folder, steps", SEQUENCES, ids=[" → ".join([f] + s) for f, s in SEQUENCES])
+def test_no_file_of_the_players_is_ever_lost(game, run, url_log, folder, steps):
+    """Installs, font changes, uninstalls and other programs' writes in several orders: after each
+    step the folder is what the rule makes of it, byte for byte, and every file of the player's
+    (or of another program's) that was ever in the folder is still in it."""
+    seed(game, FOLDERS[folder]())
+    expected = game.snapshot()
+    ever = own_files(expected)
     inst = run(game)
     inst.ready()
     for step in steps:
-        STEPS[step](inst)
+        act, model = STEPS[step]
+        act(inst, game)
+        expected = model(expected)
         now = game.snapshot()
-        if step == "install":
-            assert now == first_install, step
-        elif step == "font change":
-            assert now == {**first_install, FONTS: block("FontsTxdHuawenHupo")}, step
-        # A kept copy is made once and never changed; none is made for the installer's own blocks.
-        for rel in KEPT:
-            if rel + ".orig" in now:
-                assert now[rel + ".orig"] == files[rel], rel
-                assert files[rel] == MOD[rel], f"{rel}: a block of the installer was kept"
+        assert now == expected, step
+        ever |= own_files(now)
+        missing = [data[:40] for data in ever if data not in now.values()]
+        assert not missing, f"after {step}: gone {missing}"
     assert temporaries(game.path) == []
-    # The uninstall gives the player's files back, byte for byte, and leaves no ".orig"; only
-    # another program's gta_cn.exe is gone, since its presence counts as an installed patch.
-    expected = dict(before)
-    expected.pop("gta_cn.exe", None)
-    assert game.snapshot() == expected
+
+
+def test_an_undo_copy_left_by_a_killed_run_never_goes_over_the_players_file(game, run, url_log):
+    """An earlier release, killed while it installed, left "<name>.vqundo" beside the file; the
+    player has put a file of their own in its place since. The next run keeps both."""
+    seed(game, {TEXT: MOD[TEXT], TEXT + ".vqundo": b"GXT set aside by a killed run"})
+    before = game.snapshot()
+    inst = run(game)
+    inst.ready()
+    install(inst)
+    after = game.snapshot()
+    assert after == installed(before)
+    assert after[TEXT + ".orig"] == MOD[TEXT] and after[TEXT + ".orig.1"] == b"GXT set aside by a killed run"
+    uninstall(inst)
+    assert game.snapshot()[TEXT] == MOD[TEXT]
+    assert game.snapshot()[TEXT + ".orig.1"] == b"GXT set aside by a killed run"
+
+
+def test_an_undo_copy_left_by_a_killed_run_goes_back_over_the_patchs_file(game, run):
+    seed(game, {**{rel: block(name) for rel, name in INSTALLED.items()}, TEXT + ".vqundo": MOD[TEXT]})
+    inst = run(game)
+    inst.ready()
+    uninstall(inst)
+    assert game.snapshot()[TEXT] == MOD[TEXT]
+    assert TEXT + ".vqundo" not in game.snapshot()
 
 
 # ---- An install that fails changes nothing
@@ -155,7 +207,9 @@ def test_an_install_that_fails_leaves_the_folder_as_it_was(tmp_path, request, ru
             faults.callback(driver, "release", held)
         inst.press("安装汉化")
         inst.expect_notice(*V10)
+        started = time.monotonic()
         n = inst.notice()
+        print(f"{fault} {rel}: the failure shown {time.monotonic() - started:.1f} s after the version notice")
         assert n["title"] == FAILURE_TITLE, n
         assert f" {rel.replace('/', chr(92))}。" in n["text"], n
         assert "（错误代码 " in n["text"], n

@@ -1,9 +1,11 @@
 """UninstallPatch through MainWindow's uninstall button, checked byte for byte in the folder."""
 import subprocess
+from contextlib import ExitStack
 
 import pytest
 
-from harness import INSTALLED, block, choose, install, open_font_window, winpath
+from harness import (GAME_FILES, INSTALLED, HeldFile, block, choose, immutable, install, kind, open_font_window,
+                     uninstalled, winpath)
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法完成卸载！")
 DONE = ("卸载提示", "汉化卸载成功完成！")
@@ -35,10 +37,38 @@ def uninstall_fails(inst, relative):
     inst.no_notice()
 
 
-def test_without_the_loader_nothing_is_changed(game, run):
-    # Patched files left behind without the loader do not count as an installed patch.
-    seed_installed(game)
-    (game / "gta_cn.exe").unlink()
+@pytest.mark.parametrize("left", [
+    {"text/american.gxt": "PatchAmericanGxt"},
+    {"models/fonts.txd": "FontsTxdHuawenHupo"},
+    {"text/spanish.gxt": "PatchSpanishGxt", "text/american.gxt": "StockAmericanGxt"},
+    {"text/american.gxt.orig": b"the player's own american.gxt"},
+], ids=["the patch's text", "one of its fonts", "its spanish.gxt", "a kept copy"])
+def test_without_the_loader_what_the_patch_left_is_given_back(game, run, left):
+    """A virus scanner took the loader: the patch's files, or a copy kept of the player's, still
+    say that the patch is (partly) installed, and the uninstall gives the game its files back."""
+    game.game_exe()
+    # the game's own text and fonts, where the patch left nothing of its own
+    for rel, what in {"text/american.gxt": "StockAmericanGxt", "models/fonts.txd": "StockFontsTxd", **left}.items():
+        game.write(rel, what if isinstance(what, bytes) else block(what))
+    before = game.snapshot()
+    inst = run(game)
+    inst.ready()
+    inst.press("卸载汉化")
+    inst.expect_notice(*DONE)
+    inst.no_notice()
+    after = game.snapshot()
+    assert after == uninstalled(before)
+    assert not [rel for rel in GAME_FILES if kind(after, rel) == "patch"]
+    if "text/american.gxt.orig" in left:
+        assert (game / "text/american.gxt").read_bytes() == left["text/american.gxt.orig"]
+
+
+@pytest.mark.parametrize("files", [{}, {"text/american.gxt": b"the player's own american.gxt",
+                                        "models/fonts.txd": block("StockFontsTxd")}], ids=["nothing", "game's own"])
+def test_without_anything_of_the_patch_nothing_is_changed(game, run, files):
+    game.game_exe()
+    for rel, data in files.items():
+        game.write(rel, data)
     before = game.snapshot()
     inst = run(game)
     inst.ready()
@@ -46,6 +76,46 @@ def test_without_the_loader_nothing_is_changed(game, run):
     inst.expect_notice(*NOT_INSTALLED)
     inst.no_notice()
     assert game.snapshot() == before
+
+
+def test_an_unreadable_font_file_stops_the_uninstall_which_finishes_once_it_is_let_go(game, run):
+    """Another program holds models\\fonts.txd for good: the uninstall cannot tell whose it is, so it
+    says so, naming the file, and leaves the loader, so that it can simply be run again."""
+    game.game_exe()
+    seed_installed(game)
+    holder = HeldFile(game / "models/fonts.txd", -1)
+    try:
+        inst = run(game)
+        inst.ready()
+        uninstall_fails(inst, "models\\fonts.txd")
+        assert (game / "gta_cn.exe").read_bytes() == block("LoaderExe")
+        assert (game / "models/fonts.txd").read_bytes() == block("FontsTxdDefault")
+    finally:
+        holder.end()
+    inst.press("卸载汉化")
+    inst.expect_notice(*DONE)
+    assert_uninstalled(game)
+
+
+@pytest.mark.parametrize("rel", ["text/spanish.gxt", "gta_cn.exe"])
+@pytest.mark.parametrize("how", ["undeletable", "held for good"])
+def test_a_patch_file_that_cannot_be_removed_is_no_success(game, run, rel, how):
+    """Removals are checked: a file still there after its removal (under Wine an undeletable file
+    is even said to be deleted) fails the uninstall, naming the file."""
+    game.game_exe()
+    seed_installed(game)
+    inst = run(game)
+    inst.ready()
+    with ExitStack() as fault:
+        if how == "undeletable":
+            fault.enter_context(immutable(game / rel))
+        else:
+            fault.callback(HeldFile(game / rel, -1).end)
+        uninstall_fails(inst, rel.replace("/", "\\"))
+        assert (game / rel).read_bytes() == block(INSTALLED[rel])
+    inst.press("卸载汉化")
+    inst.expect_notice(*DONE)
+    assert_uninstalled(game)
 
 
 @pytest.mark.parametrize("own_spanish", [None, b"GXT of the game's own Spanish text"])

@@ -186,5 +186,108 @@ TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
     EXPECT_EQ(MatchingBlock(dir / L"file.bin", {}).index, -1);
 }
 
+// Another program's hold on a file, as a virus scanner takes it: the file opened with the given
+// sharing and let go after `ms` milliseconds (by a thread of its own), or when the holder ends.
+class Holder {
+public:
+    Holder(const std::wstring& path, DWORD sharing, DWORD ms)
+        : file_(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)), ms_(ms) {
+        EXPECT_NE(file_, INVALID_HANDLE_VALUE);
+        if (ms_ != INFINITE) thread_ = CreateThread(nullptr, 0, LetGo, this, 0, nullptr);
+    }
+    ~Holder() {
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        } else {
+            CloseHandle(file_);
+        }
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+private:
+    static DWORD WINAPI LetGo(void* self) {
+        auto* holder = static_cast<Holder*>(self);
+        Sleep(holder->ms_);
+        CloseHandle(holder->file_);
+        return 0;
+    }
+    HANDLE file_;
+    DWORD ms_;
+    HANDLE thread_ = nullptr;
+};
+
+// Each call that another program's hold can keep out, on a file of 1,000 bytes named "held.bin".
+struct HeldCall {
+    const char* name;
+    Status (*call)(const TempFolder& dir);
+    bool removes;  // the file is gone after the call succeeds
+};
+
+const std::vector<unsigned char> kHeldBytes = Bytes(1000, 3);
+const std::vector<unsigned char> kOtherBytes = Bytes(700, 9);
+
+const HeldCall kHeldCalls[] = {
+    {"remove", [](const TempFolder& dir) { return RemoveFile(dir / L"held.bin"); }, true},
+    {"move another file over it",
+     [](const TempFolder& dir) { return MoveFileOver(dir / L"other.bin", dir / L"held.bin"); }, false},
+    {"rename it", [](const TempFolder& dir) { return RenameFile(dir / L"held.bin", dir / L"renamed.bin"); }, true},
+    {"write a block over it",
+     [](const TempFolder& dir) { return WriteFileBytes(dir / L"held.bin", BlockOf(kOtherBytes)); }, false},
+    {"read it", [](const TempFolder& dir) { return MatchingBlock(dir / L"held.bin", {BlockOf(kHeldBytes)}).status; },
+     false},
+};
+
+TEST(HeldFiles, EachCallWaitsForAFileHeldForAMoment) {
+    for (const HeldCall& c : kHeldCalls) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        WriteRaw(dir / L"held.bin", kHeldBytes);
+        WriteRaw(dir / L"other.bin", kOtherBytes);
+        Status s;
+        {
+            Holder holder(dir / L"held.bin", 0, 300);
+            s = c.call(dir);
+        }
+        EXPECT_TRUE(s) << "error " << s.error;
+        EXPECT_EQ(FileExists(dir / L"held.bin"), !c.removes);
+    }
+}
+
+TEST(HeldFiles, AFileHeldForGoodFailsAfterThePausesAndStaysAsItWas) {
+    for (const HeldCall& c : kHeldCalls) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        WriteRaw(dir / L"held.bin", kHeldBytes);
+        WriteRaw(dir / L"other.bin", kOtherBytes);
+        Status s;
+        {
+            Holder holder(dir / L"held.bin", 0, INFINITE);
+            s = c.call(dir);
+        }
+        EXPECT_TRUE(s.error == ERROR_SHARING_VIOLATION || s.error == ERROR_ACCESS_DENIED) << "error " << s.error;
+        EXPECT_EQ(ReadAll(dir / L"held.bin"), kHeldBytes);
+        EXPECT_FALSE(FileExists(TemporaryPathFor(dir / L"held.bin")));
+    }
+}
+
+// A file that another program holds open while allowing its removal stays until that program lets
+// it go: the system says it deleted it, yet it is still there.
+TEST(RemoveFile, CountsOnlyWhenTheFileIsGone) {
+    TempFolder dir;
+    WriteRaw(dir / L"a.bin", kHeldBytes);
+    {
+        Holder holder(dir / L"a.bin", FILE_SHARE_READ | FILE_SHARE_DELETE, INFINITE);
+        EXPECT_EQ(RemoveFile(dir / L"a.bin").error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+    WriteRaw(dir / L"b.bin", kHeldBytes);
+    {
+        Holder holder(dir / L"b.bin", FILE_SHARE_READ | FILE_SHARE_DELETE, 300);
+        EXPECT_TRUE(RemoveFile(dir / L"b.bin"));
+    }
+    EXPECT_FALSE(FileExists(dir / L"b.bin"));
+}
+
 }  // namespace
 }  // namespace vq
