@@ -11,6 +11,12 @@
 - The header carries no time stamp (0, or SOURCE_DATE_EPOCH where the linker was given one).
 - It starts on Windows XP SP3: the subsystem version is at most 5.1, and it imports no function
   that XP SP3 lacks (the list below); anything newer is looked up at run time.
+- It carries one application manifest (resource 1 of type RT_MANIFEST) that Windows XP SP3 can
+  read and that asks to run as invoked: requestedExecutionLevel "asInvoker" with uiAccess false,
+  in a trustInfo of the asm.v2 or asm.v3 namespace (XP refuses to start a program whose trustInfo
+  has none), no namespace declared twice on one element (XP SP2's loader fails on it), any
+  application or windowsSettings element in the asm.v3 namespace, the supportedOS ids of Vista to
+  10, and no dependency on common controls 6, which would change how the controls are drawn.
 - An Authenticode signature (the certificate table) is accepted; it changes none of the above.
 
 Usage: check_exe.py [--remove-on-failure] [--xp-only] FILE...
@@ -23,6 +29,7 @@ import os
 import re
 import struct
 import sys
+import xml.etree.ElementTree as ET
 
 # Present in HKLM\System\CurrentControlSet\Control\Session Manager\KnownDLLs on every Windows
 # from 7 on (the 32-bit list), lower case.
@@ -132,6 +139,22 @@ NEWER_THAN_XP = {
 HIGHEST_SUBSYSTEM = (5, 1)
 
 IMAGE_FILE_RELOCS_STRIPPED = 0x0001
+RT_MANIFEST = 24
+MANIFEST_ID = 1  # the manifest Windows reads when it starts a program
+ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
+ASM_V2 = "urn:schemas-microsoft-com:asm.v2"
+ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
+COMPATIBILITY = "urn:schemas-microsoft-com:compatibility.v1"
+EXECUTION_LEVEL = "asInvoker"
+# The systems the program says it was tested on (Windows 11 uses Windows 10's id).
+SUPPORTED_OS = {
+    "Vista": "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
+    "7": "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    "8": "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+    "8.1": "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+    "10": "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
+
 DLL_DYNAMIC_BASE = 0x0040
 DLL_NX_COMPAT = 0x0100
 SCN_MEM_EXECUTE = 0x20000000
@@ -178,6 +201,30 @@ class Pe:
         off = self.offset(rva)
         return self.data[off:self.data.index(b"\0", off)].decode("latin-1")
 
+    def resources(self):
+        """[(type id, name id, language, file offset of the data, size)] of the resource tree
+        (names that are strings, which this program has none of, are given as None)."""
+        root = self.directory(2)[0]
+        if not root:
+            return []
+
+        def entries(rva):
+            off = self.offset(rva)
+            named, numbered = struct.unpack_from("<HH", self.data, off + 12)
+            for i in range(named + numbered):
+                ident, target = struct.unpack_from("<II", self.data, off + 16 + 8 * i)
+                yield (None if ident & 0x80000000 else ident), root + (target & 0x7FFFFFFF), bool(target & 0x80000000)
+
+        out = []
+        for type_id, type_rva, _ in entries(root):
+            for name_id, name_rva, _ in entries(type_rva):
+                for lang, entry_rva, is_dir in entries(name_rva):
+                    if is_dir:
+                        continue
+                    data_rva, size = struct.unpack_from("<II", self.data, self.offset(entry_rva))
+                    out.append((type_id, name_id, lang, self.offset(data_rva), size))
+        return out
+
     def imports(self):
         """[(dll, function name or '#ordinal')] of the import directory."""
         out = []
@@ -216,6 +263,55 @@ def xp_failures(pe, imports) -> list:
     return failures
 
 
+def manifest_failures(pe) -> list:
+    """What is wrong with the image's application manifest, or its absence."""
+    manifests = [r for r in pe.resources() if r[0] == RT_MANIFEST]
+    if not manifests:
+        return ["has no application manifest"]
+    if len(manifests) > 1 or manifests[0][1] != MANIFEST_ID:
+        return [f"has {len(manifests)} manifests (ids {sorted(str(m[1]) for m in manifests)}), not one of id 1"]
+    _, _, _, off, size = manifests[0]
+    text = pe.data[off:off + size]
+    try:
+        root = ET.fromstring(text)
+    except ET.ParseError as e:
+        return [f"the manifest is not well-formed XML: {e}"]
+    failures = []
+    if root.tag != f"{{{ASM_V1}}}assembly":
+        failures.append(f"the manifest's root is {root.tag}, not an asm.v1 assembly")
+    for tag in re.findall(rb"<[^!?/][^>]*>", text):
+        uris = re.findall(rb'xmlns(?::[\w.-]+)?\s*=\s*"([^"]*)"', tag)
+        if len(uris) != len(set(uris)):
+            failures.append(f"the manifest declares a namespace twice on one element: {tag.decode('latin-1')}")
+    trust = [e for e in root.iter() if e.tag.split("}")[-1] == "trustInfo"]
+    if len(trust) != 1:
+        failures.append(f"the manifest has {len(trust)} trustInfo elements, not one")
+    for element in trust:
+        if element.tag not in (f"{{{ASM_V2}}}trustInfo", f"{{{ASM_V3}}}trustInfo"):
+            failures.append("the manifest's trustInfo is not in the asm.v2 or asm.v3 namespace, so Windows XP "
+                            "would not start the program")
+    levels = [e for e in root.iter() if e.tag.split("}")[-1] == "requestedExecutionLevel"]
+    if len(levels) != 1:
+        failures.append(f"the manifest has {len(levels)} requestedExecutionLevel elements, not one")
+    for e in levels:
+        if e.get("level") != EXECUTION_LEVEL:
+            failures.append(f"the manifest's execution level is {e.get('level')!r}, not {EXECUTION_LEVEL!r}")
+        if e.get("uiAccess") != "false":
+            failures.append(f"the manifest's uiAccess is {e.get('uiAccess')!r}, not 'false'")
+    for e in root.iter():
+        name = e.tag.split("}")[-1]
+        if name == "windowsSettings" or (name == "application" and not e.tag.startswith(f"{{{COMPATIBILITY}}}")):
+            if not e.tag.startswith(f"{{{ASM_V3}}}"):
+                failures.append(f"the manifest's {name} element is not in the asm.v3 namespace")
+        if name == "assemblyIdentity" and (e.get("name") or "").lower() == "microsoft.windows.common-controls":
+            failures.append("the manifest asks for common controls 6, which change how the controls are drawn")
+    ids = {e.get("Id", "").lower() for e in root.iter(f"{{{COMPATIBILITY}}}supportedOS")}
+    for system, ident in SUPPORTED_OS.items():
+        if ident not in ids:
+            failures.append(f"the manifest does not name Windows {system} among the supported systems")
+    return failures
+
+
 def check(path: str, xp_only: bool = False) -> list:
     data = open(path, "rb").read()
     try:
@@ -238,6 +334,7 @@ def check(path: str, xp_only: bool = False) -> list:
         if dll.lower() == "msvcrt.dll" and name in NARROW_CRT:
             failures.append(f"imports the narrow path function {dll}!{name}")
     failures += xp_failures(pe, imports)
+    failures += manifest_failures(pe)
 
     if not pe.dll_characteristics & DLL_NX_COMPAT:
         failures.append("DEP is off (no NX_COMPAT)")

@@ -31,10 +31,12 @@ vq_prefix_mark() {
   echo "$VQ_PREFIX_VERSION${VQ_WINVER:+ $VQ_WINVER}"
 }
 
-# A test takes the shell's automation class away for a while and puts it back; a run ended in
-# between would leave the prefix without it, so such a prefix is made anew.
+# Tests take the shell's automation class and the desktop shell's ShellWindows interface away for
+# a while and put them back; a run ended in between would leave the prefix without them, so such a
+# prefix is made anew.
 vq_prefix_whole() {
-  grep -q '^\[Software\\\\Classes\\\\WScript.Shell\]' "$WINEPREFIX/system.reg" 2>/dev/null
+  grep -q '^\[Software\\\\Classes\\\\WScript.Shell\]' "$WINEPREFIX/system.reg" 2>/dev/null &&
+    grep -q '^\[Software\\\\Classes\\\\Interface\\\\{85CB6900-4D95-11CF-960C-0080C7F4EE85}\]' "$WINEPREFIX/system.reg" 2>/dev/null
 }
 
 # This Wine does not look in its own data folder for the fonts of fonts-wine. Marlett draws the

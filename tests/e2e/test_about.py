@@ -107,23 +107,44 @@ def reg(*args):
     subprocess.run(["wine", "reg", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+# The two ways the installer has the website opened: through the desktop's own shell (Explorer's
+# ShellWindows, so that an elevated installer does not start the browser elevated; Wine runs every
+# program elevated), else through the script host's shell object, as an installer without
+# administrator rights always does. Each is taken away by its registration.
+SHELL_OBJECT = r"HKCR\WScript.Shell"
+DESKTOP_SHELL = r"HKCR\Interface\{85CB6900-4D95-11CF-960C-0080C7F4EE85}"  # IShellWindows
+
+
 @pytest.mark.activation
-def test_without_the_shell_object_a_press_on_the_website_line_does_nothing(game, run, url_log, tmp_path):
+@pytest.mark.parametrize("taken, opens", [
+    ([SHELL_OBJECT], True),    # the desktop's shell opens it
+    ([DESKTOP_SHELL], True),   # no desktop shell: opened as before
+    ([SHELL_OBJECT, DESKTOP_SHELL], False),
+], ids=["without the shell object", "without the desktop's shell", "without either"])
+def test_the_website_line_opens_the_site_through_whichever_shell_is_there(game, run, url_log, tmp_path, taken, opens):
     inst = run(game)
     about = open_about(inst)
-    saved = tmp_path / "wscript-shell.reg"
-    reg("export", r"HKCR\WScript.Shell", str(saved), "/y")
+    saved = []
     try:
-        reg("delete", r"HKCR\WScript.Shell", "/f")
+        for i, key in enumerate(taken):
+            saved.append(tmp_path / f"saved{i}.reg")
+            reg("export", key, str(saved[-1]), "/y")
+            reg("delete", key, "/f")
         press_label(inst, about, "网站")
-        inst.no_notice(wait=3)
-        assert urls() == []
+        if opens:
+            assert wait_until(lambda: urls() == [WEBSITE], timeout=15), urls()
+        else:
+            # a website that cannot be opened shows nothing
+            inst.no_notice(wait=3)
+            assert urls() == []
         assert about_is_open(inst)
     finally:
-        reg("import", str(saved))
-    # The same press with the object back opens the site: the press above did reach the line.
-    press_label(inst, about, "网站")
-    assert wait_until(lambda: urls() == [WEBSITE], timeout=15), urls()
+        for path in saved:
+            reg("import", str(path))
+    if not opens:
+        # The same press with both back opens the site: the press above did reach the line.
+        press_label(inst, about, "网站")
+        assert wait_until(lambda: urls() == [WEBSITE], timeout=15), urls()
 
 
 def back(inst, about):

@@ -88,7 +88,45 @@ def replace_import(old: bytes, new: bytes):
     return patch
 
 
+def the_manifest(data: bytes) -> int:
+    """The file offset of the application manifest's bytes."""
+    [(_, _, _, off, _)] = [r for r in check_exe.Pe(bytes(data)).resources() if r[0] == check_exe.RT_MANIFEST]
+    return off
+
+
+def rewrite_manifest(old: bytes, new: bytes):
+    """Changes a text of the manifest in place (the same length)."""
+    new = new.ljust(len(old))
+    assert len(new) == len(old)
+
+    def patch(data: bytearray):
+        at = data.find(old, the_manifest(data))
+        assert at > 0, old
+        data[at:at + len(old)] = new
+    return patch
+
+
+def drop_the_manifest(data: bytearray):
+    """Makes the manifest a resource of another type (RT_HTML), as if it had never been linked."""
+    pe = check_exe.Pe(bytes(data))
+    root = pe.offset(pe.directory(2)[0])
+    named, numbered = struct.unpack_from("<HH", data, root + 12)
+    for i in range(named + numbered):
+        entry = root + 16 + 8 * i
+        if struct.unpack_from("<I", data, entry)[0] == check_exe.RT_MANIFEST:
+            struct.pack_into("<I", data, entry, 23)
+            return
+    raise AssertionError("no manifest")
+
+
 @pytest.mark.parametrize("patch, complaint", [
+    (drop_the_manifest, "has no application manifest"),
+    (rewrite_manifest(b'level="asInvoker" uiAccess="false"', b'level="requireAdministrator"'),
+     "the manifest's execution level is 'requireAdministrator', not 'asInvoker'"),
+    (rewrite_manifest(b'<trustInfo xmlns="urn:schemas-microsoft-com:asm.v2">', b"<trustInfo>"),
+     "trustInfo is not in the asm.v2 or asm.v3 namespace, so Windows XP would not start the program"),
+    (rewrite_manifest(b'<supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"/>', b""),
+     "the manifest does not name Windows 8.1 among the supported systems"),
     (clear_dll_characteristic(check_exe.DLL_NX_COMPAT), "DEP is off"),
     (clear_dll_characteristic(check_exe.DLL_DYNAMIC_BASE), "ASLR is off"),
     (make_text_writable, "section .text is writable and executable"),
@@ -101,7 +139,7 @@ def replace_import(old: bytes, new: bytes):
     (replace_import(b"SetActiveWindow", b"GetDpiForWindow"),
      "imports USER32.dll!GetDpiForWindow, which Windows XP SP3 lacks (Windows 10 (1607) and later)"),
     (set_subsystem_version(6, 0), "the subsystem version 6.0 is above Windows XP's 5.1"),
-], ids=["dep", "aslr", "wx-section", "timestamp", "unknown-dll", "a-function", "narrow-crt",
+], ids=["no-manifest", "elevation-level", "trustinfo-namespace", "supported-os", "dep", "aslr", "wx-section", "timestamp", "unknown-dll", "a-function", "narrow-crt",
         "vista-import", "windows-10-import", "subsystem-6.0"])
 def test_each_defect_fails_the_build_check(tmp_path, patch, complaint):
     data = bytearray(EXE.read_bytes())

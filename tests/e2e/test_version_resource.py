@@ -16,32 +16,9 @@ LANG_ZH_CN = 0x0804
 VERSION_HEADER = ROOT / "windows" / "Version.h"
 
 
-def resource_entries(pe, rva):
-    """[(id, offset of the entry's target)] of one resource directory table at rva."""
-    base = pe.directory(2)[0]
-    off = pe.offset(rva)
-    named, numbered = struct.unpack_from("<HH", pe.data, off + 12)
-    out = []
-    for i in range(named + numbered):
-        ident, target = struct.unpack_from("<II", pe.data, off + 16 + 8 * i)
-        out.append((ident, base + (target & 0x7FFFFFFF), bool(target & 0x80000000)))
-    return out
-
-
 def version_resources(pe):
     """{language: bytes} of the version resources."""
-    root = pe.directory(2)[0]
-    assert root, "no resource directory"
-    found = {}
-    for type_id, type_rva, _ in resource_entries(pe, root):
-        if type_id != RT_VERSION:
-            continue
-        for _, name_rva, _ in resource_entries(pe, type_rva):
-            for lang, data_entry, is_dir in resource_entries(pe, name_rva):
-                assert not is_dir
-                data_rva, size = struct.unpack_from("<II", pe.data, pe.offset(data_entry))
-                found[lang] = pe.data[pe.offset(data_rva):pe.offset(data_rva) + size]
-    return found
+    return {lang: pe.data[off:off + size] for kind, _, lang, off, size in pe.resources() if kind == RT_VERSION}
 
 
 def parse_block(data, off):
