@@ -2,8 +2,9 @@
 """Makes the release files from a built installer:
 
   OUT/VelquarinSetup.exe   the installer, Authenticode-signed when a certificate is given
-  OUT/VelquarinSetup.zip   the installer alone in a zip, deterministic (fixed time stamp, order
-                           and attributes), so that the same executable gives the same zip
+  OUT/VelquarinSetup.zip   the installer and the player's guide (README-zh.txt), deterministic
+                           (fixed time stamps, order and attributes), so that the same
+                           executable gives the same zip
   OUT/SHA256SUMS           the SHA-256 of both, in sha256sum's format
 
 Signing (SHA-256, with Debian's osslsigncode) happens when VQ_SIGN_PFX (a PKCS#12 file) and
@@ -24,6 +25,11 @@ from pathlib import Path
 
 NAME = "VelquarinSetup.exe"
 ZIP_NAME = "VelquarinSetup.zip"
+# The player's guide, kept in the tree as plain UTF-8; in the zip with a byte-order mark and CRLF
+# line ends, which Notepad reads right from Windows XP on. Its name is ASCII: older Explorers
+# read the names in a zip in the local code page.
+GUIDE = Path(__file__).resolve().parents[1] / "assets" / "release" / "README-zh.txt"
+GUIDE_NAME = "README-zh.txt"
 # Zip entries carry local times with two-second steps from 1980 on; this one is fixed.
 ZIP_TIME = (2026, 1, 1, 0, 0, 0)
 CHECK = Path(__file__).resolve().parent / "check_exe.py"
@@ -42,14 +48,24 @@ def sign(source: Path, target: Path):
         sys.exit(f"release: signing failed:\n{result.stdout}{result.stderr}")
 
 
-def make_zip(exe: Path, target: Path):
-    entry = zipfile.ZipInfo(NAME, date_time=ZIP_TIME)
+def zip_entry(name: str) -> zipfile.ZipInfo:
+    entry = zipfile.ZipInfo(name, date_time=ZIP_TIME)
     entry.compress_type = zipfile.ZIP_DEFLATED
     entry.create_system = 0  # MS-DOS attributes: no Unix mode or owner of the build machine
     entry.external_attr = 0x20  # FILE_ATTRIBUTE_ARCHIVE
+    return entry
+
+
+def guide_bytes() -> bytes:
+    text = GUIDE.read_text(encoding="utf-8").replace("\r\n", "\n")
+    return "\ufeff".encode("utf-8") + text.replace("\n", "\r\n").encode("utf-8")
+
+
+def make_zip(exe: Path, target: Path):
     with zipfile.ZipFile(target, "w") as z:
-        with z.open(entry, "w") as out, open(exe, "rb") as f:
+        with z.open(zip_entry(NAME), "w") as out, open(exe, "rb") as f:
             shutil.copyfileobj(f, out, 1 << 20)
+        z.writestr(zip_entry(GUIDE_NAME), guide_bytes())
 
 
 def sha256(path: Path) -> str:

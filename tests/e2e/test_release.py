@@ -123,16 +123,28 @@ def test_an_unsigned_release_is_the_same_every_time_and_its_parts_agree(tmp_path
     exe = (first / "VelquarinSetup.exe").read_bytes()
     assert exe == EXE.read_bytes()
     with zipfile.ZipFile(first / "VelquarinSetup.zip") as z:
-        [entry] = z.infolist()
-        assert entry.filename == "VelquarinSetup.exe"
-        assert entry.compress_type == zipfile.ZIP_DEFLATED
-        assert entry.date_time == (2026, 1, 1, 0, 0, 0)
-        assert z.read(entry) == exe
+        entries = z.infolist()
+        assert [e.filename for e in entries] == ["VelquarinSetup.exe", "README-zh.txt"]
+        for entry in entries:
+            assert entry.compress_type == zipfile.ZIP_DEFLATED
+            assert entry.date_time == (2026, 1, 1, 0, 0, 0)
+            assert entry.flag_bits & 0x800 == 0  # a plain ASCII name, not marked UTF-8
+        assert z.read(entries[0]) == exe
+        guide = z.read(entries[1])
 
     sums = (first / "SHA256SUMS").read_text().splitlines()
     assert sums == [f"{hashlib.sha256((first / n).read_bytes()).hexdigest()}  {n}" for n in names[:2]]
     check = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=first, capture_output=True, text=True)
     assert check.returncode == 0, check.stdout + check.stderr
+
+    # The player's guide: UTF-8 with a byte-order mark and CRLF line ends (Notepad from XP on), in
+    # Simplified Chinese, with what the player needs to know.
+    assert guide.startswith(b"\xef\xbb\xbf")
+    assert b"\n" not in guide.replace(b"\r\n", b"")
+    text = guide[3:].decode("utf-8")
+    for words in ["游戏目录", "gta_cn.exe 启动游戏", ".orig", "卸载汉化", "更换中文字体", "用户帐户控制",
+                  "以管理员身份运行", "杀毒软件"]:
+        assert words in text, words
 
     zip_size = (first / "VelquarinSetup.zip").stat().st_size
     assert f"{len(exe):,} bytes" in printed
