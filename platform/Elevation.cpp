@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <string>
 #include <vector>
 
 namespace vq {
@@ -85,14 +86,22 @@ bool ShouldStartAgainElevated(Elevation elevation, bool folderWritable, bool sta
 }
 
 bool StartedAgainElevated(const wchar_t* commandLine) {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
-    if (!arguments) return false;
-    bool marked = false;
-    for (int i = 1; i < count; ++i)
-        if (lstrcmpiW(arguments[i], kStartedAgainMark) == 0) marked = true;
-    LocalFree(arguments);
-    return marked;
+    // The program's own name first, quoted or not (as the system splits a command line), then the
+    // arguments, separated by blanks; the mark is an argument of its own.
+    const wchar_t* p = commandLine;
+    if (*p == L'"') {
+        for (++p; *p && *p != L'"'; ++p) {}
+        if (*p) ++p;
+    } else {
+        while (*p && *p != L' ' && *p != L'\t') ++p;
+    }
+    while (*p) {
+        while (*p == L' ' || *p == L'\t') ++p;
+        const wchar_t* start = p;
+        while (*p && *p != L' ' && *p != L'\t') ++p;
+        if (lstrcmpiW(std::wstring(start, p).c_str(), kStartedAgainMark) == 0) return true;
+    }
+    return false;
 }
 
 bool StartAgainElevated(const std::wstring& folder) {
@@ -103,6 +112,17 @@ bool StartAgainElevated(const std::wstring& folder) {
         if (n < exe.size() - 1) break;
         exe.resize(exe.size() * 2);
     }
+    // The shell is loaded only here, from the system folder, so that no DLL of the folder the
+    // installer was started from (a downloads folder) is ever loaded with it.
+    using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    HMODULE shell = LoadLibraryW((std::wstring(system, n) + L"\\shell32.dll").c_str());
+    auto shellExecuteEx = shell ? reinterpret_cast<ShellExecuteExFn>(reinterpret_cast<void*>(
+                                      GetProcAddress(shell, "ShellExecuteExW")))
+                                : nullptr;
+    if (!shellExecuteEx) return false;
     SHELLEXECUTEINFOW run = {};
     run.cbSize = sizeof run;
     run.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
@@ -111,7 +131,7 @@ bool StartAgainElevated(const std::wstring& folder) {
     run.lpParameters = kStartedAgainMark;
     run.lpDirectory = folder.empty() ? nullptr : folder.c_str();
     run.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExW(&run) != FALSE;
+    return shellExecuteEx(&run) != FALSE;
 }
 
 }  // namespace vq
