@@ -21,7 +21,7 @@ std::wstring Upper(std::wstring s) {
 }
 
 // A path as the system reports it for a process, without the prefix of the long form.
-std::wstring Plain(std::wstring path) {
+std::wstring WithoutLongPathPrefix(std::wstring path) {
     if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
     if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
     return path;
@@ -32,7 +32,7 @@ std::wstring Plain(std::wstring path) {
 std::wstring ImagePathOf(DWORD pid) {
     UniqueHandle process(OpenProcess(ProcessImageAccess(), FALSE, pid));
     if (!process.valid()) return {};
-    return Plain(ProcessImageOf(process.get()).path);
+    return WithoutLongPathPrefix(ProcessImageOf(process.get()).path);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ bool GameIsRunning() {
     std::wstring names[2], images[2];
     for (size_t i = 0; i < 2; ++i) {
         names[i] = Upper(kPrograms[i] + 1);
-        images[i] = Upper(Plain(GamePath(kPrograms[i])));
+        images[i] = Upper(WithoutLongPathPrefix(GamePath(kPrograms[i])));
     }
     UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.valid()) return false;
