@@ -8,6 +8,7 @@
 #include "GameFolder.h"
 #include "MainWindow.h"
 #include "Modal.h"
+#include "SystemFunction.h"
 #include "Text.h"
 
 namespace {
@@ -16,9 +17,7 @@ namespace {
 // must not pick up a planted DLL): System32 only.
 void RestrictDllSearch() {
     using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    const auto setDefault = vq::SystemFunction<SetDefaultDllDirectoriesFn>(L"kernel32.dll", "SetDefaultDllDirectories");
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L"");
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "SystemFunction.h"
+
 namespace vq {
 
 namespace {
@@ -21,12 +23,11 @@ Fn PsapiFunction(const char* name) {
         if (n == 0 || n >= MAX_PATH) return HMODULE{};
         return LoadLibraryW((std::wstring(folder, n) + L"\\psapi.dll").c_str());
     }();
-    return psapi ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(psapi, name))) : nullptr;
+    return SystemFunction<Fn>(psapi, name);
 }
 
 QueryFullProcessImageNameFn FullImageNameFunction() {
-    static const auto fn = reinterpret_cast<QueryFullProcessImageNameFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
+    static const auto fn = SystemFunction<QueryFullProcessImageNameFn>(L"kernel32.dll", "QueryFullProcessImageNameW");
     return fn;
 }
 
