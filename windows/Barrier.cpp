@@ -27,9 +27,7 @@ DWORD ErrorOfCurrentException() {
 void ReportException() noexcept {
     const DWORD error = ErrorOfCurrentException();
     try {
-        ShowNotice(Widen("操作未能完成。\n\n原因：") + SystemReason(error) + Widen("（错误代码 ") +
-                       std::to_wstring(error) + Widen("）"),
-                   Widen("错误"));
+        ShowNotice(Widen("操作未能完成。\n\n原因：") + ReasonWithCode(Status{error}), Widen("错误"));
     } catch (...) {
     }
 }
