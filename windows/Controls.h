@@ -17,9 +17,9 @@ bool RegisterControlClasses(HINSTANCE instance);
 bool CreateControls(HWND window, WindowState& state, HINSTANCE instance);
 
 // Lays the controls out again for the window's DPI (state.dpi): each gets its scaled box and a
-// font of its scaled height. False when a font cannot be made (the control then keeps the
-// system's default GUI font).
-bool LayOutControls(HWND window, WindowState& state);
+// font of its scaled height. It cannot fail: a control whose font cannot be made at the new
+// height keeps the font it has, so that its text is still shown in the window's face.
+void LayOutControls(HWND window, WindowState& state);
 
 // The row of the layout that a control of the window was made from, or -1.
 int IndexOfControl(const WindowState& state, HWND control);
