@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <iterator>
 
-#include "Frame.h"
 #include "Modal.h"
-#include "Website.h"
 #include "Version.h"
+#include "Website.h"
+#include "WindowState.h"
 
 namespace vq {
 namespace {

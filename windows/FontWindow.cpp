@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "Frame.h"
 #include "Modal.h"
 #include "Notice.h"
 #include "Operations.h"
+#include "WindowState.h"
 
 namespace vq {
 namespace {

@@ -1,12 +1,9 @@
 #include "Frame.h"
 
-#include <cwchar>
-
 #include "Barrier.h"
 #include "Controls.h"
 #include "Dpi.h"
 #include "Focus.h"
-#include "Modal.h"
 #include "Paint.h"
 #include "Text.h"
 #include "WindowState.h"
@@ -14,7 +11,6 @@
 namespace vq {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"VelquarinWindow";
 constexpr DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 // A button click or a press on a label, passed to the window's behaviour. An exception of the
@@ -135,12 +131,6 @@ HWND CreateFromSpec(const WindowSpec& spec, HWND owner) {
     HMENU menu = GetSystemMenu(w, FALSE);
     for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(menu, command, MF_BYCOMMAND);
     return w;
-}
-
-bool IsProgramWindow(HWND window) {
-    wchar_t cls[32] = {};
-    GetClassNameW(window, cls, 32);
-    return std::wcscmp(cls, kWindowClass) == 0;
 }
 
 }  // namespace vq

@@ -14,7 +14,4 @@ bool RegisterWindowClasses(HINSTANCE instance);
 // one of its controls cannot be made.
 HWND CreateFromSpec(const WindowSpec& spec, HWND owner);
 
-// True when the window is one of the program's own frames (not a message box, not a control).
-bool IsProgramWindow(HWND window);
-
 }  // namespace vq

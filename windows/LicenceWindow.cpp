@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "Frame.h"
 #include "Modal.h"
+#include "WindowState.h"
 
 namespace vq {
 namespace {

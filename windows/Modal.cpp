@@ -72,21 +72,6 @@ bool OpenModal(const WindowSpec& spec) {
     return true;
 }
 
-void RequestDestroy(HWND window) { PostMessageW(window, kRequestDestroyMessage, 0, 0); }
-
-void GiveBackDisabled(HWND modal) {
-    WindowState* s = StateOf(modal);
-    if (!s) return;
-    for (auto& [other, wasEnabled] : s->disabled)
-        if (IsWindow(other)) EnableWindow(other, wasEnabled);
-    s->disabled.clear();
-    // Hand activation back before this window goes, so that it does not fall to the hidden owner.
-    if (s->returnTo && IsWindow(s->returnTo) && IsWindowVisible(s->returnTo) && IsWindowEnabled(s->returnTo) &&
-        GetActiveWindow() == modal)
-        SetActiveWindow(s->returnTo);
-    s->returnTo = nullptr;
-}
-
 int RunProgramLoop() {
     ArmEndOfProgram();
     if (LiveWindowCount() == 0) return 0;

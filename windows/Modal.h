@@ -1,6 +1,7 @@
 #pragma once
-// The message loops: the program's own, and the nested one of each modal window, with the modal
-// bookkeeping (what a modal window disabled and where activation goes back to when it closes).
+// The message loops: the program's own, and the nested one of each modal window, which disables
+// the program's other windows while it runs (what they are given back when the modal window goes is
+// in WindowState.h).
 #include <windows.h>
 
 #include "Layout.h"
@@ -15,16 +16,6 @@ bool CreateModalOwner(HINSTANCE instance);
 // every other top-level window of the program, and runs a nested message loop until the window
 // has been destroyed. Returns true then (false only when the window could not be made).
 bool OpenModal(const WindowSpec& spec);
-
-// Asks for the destruction of a window; it happens later, in the message loop, in the order asked.
-void RequestDestroy(HWND window);
-
-// Posted by RequestDestroy: the window gives back what it disabled and is destroyed.
-constexpr UINT kRequestDestroyMessage = WM_APP + 1;
-
-// Gives back to the windows a modal window disabled what they had, and hands activation back to
-// the window that was active when it opened; before the modal window goes.
-void GiveBackDisabled(HWND modal);
 
 // The program's message loop, from when the first window exists to the quit message that the
 // destruction of the last window posts; returns the program's exit code.

@@ -152,3 +152,18 @@ def test_an_upward_include_fails_the_layer_check(tmp_path, source, include, abov
     result = run_layer_check(tmp_path)
     assert result.returncode == 1
     assert f"{source}: includes {include} from {above}/" in result.stderr
+
+
+@pytest.mark.parametrize("source, include, circle", [
+    ("windows/Focus.cpp", "Frame.h", "windows/: Focus -> Frame -> Focus"),
+    ("windows/WindowState.h", "Modal.h", "windows/: Modal -> Focus -> Controls -> Paint -> WindowState -> Modal"),
+    ("platform/Text.cpp", "Notice.h", "platform/: Notice -> Text -> Notice"),
+])
+def test_files_of_a_folder_that_include_one_another_fail_the_layer_check(tmp_path, source, include, circle):
+    copy_sources(tmp_path)
+    assert run_layer_check(tmp_path).returncode == 0
+    path = tmp_path / source
+    path.write_text(f'#include "{include}"\n' + path.read_text(encoding="utf-8"), encoding="utf-8")
+    result = run_layer_check(tmp_path)
+    assert result.returncode == 1
+    assert f"{circle}: these files include one another in a circle" in result.stderr, result.stderr
