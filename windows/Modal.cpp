@@ -1,5 +1,8 @@
 #include "Modal.h"
 
+#include <utility>
+#include <vector>
+
 #include "Focus.h"
 #include "Frame.h"
 #include "WindowState.h"
@@ -11,17 +14,42 @@ constexpr wchar_t kOwnerClass[] = L"VelquarinOwner";
 
 HWND g_modalOwner = nullptr;
 
+// The system calls these back for each top-level window of the thread. No exception may leave
+// them through the system's frames, so they allocate nothing: the notes go into room made before.
+BOOL CALLBACK CountWindow(HWND, LPARAM count) noexcept {
+    ++*reinterpret_cast<size_t*>(count);
+    return TRUE;
+}
+
 struct DisableContext {
     HWND modal;
-    WindowState* state;
+    std::vector<std::pair<HWND, bool>>* noted;
 };
 
-BOOL CALLBACK DisableOther(HWND other, LPARAM lp) {
+BOOL CALLBACK DisableOther(HWND other, LPARAM lp) noexcept {
     auto* context = reinterpret_cast<DisableContext*>(lp);
     if (other == context->modal) return TRUE;
-    context->state->disabled.emplace_back(other, IsWindowEnabled(other) != FALSE);
+    if (context->noted->size() == context->noted->capacity()) return FALSE;  // no room: left as it is
+    context->noted->emplace_back(other, IsWindowEnabled(other) != FALSE);
     EnableWindow(other, FALSE);
     return TRUE;
+}
+
+// Disables every other top-level window of the thread, noting in the modal window's state whether
+// each was enabled. The room for the notes is made first, outside the system's callback (no
+// window can come between the count and the enumeration); false when it cannot be made, and then
+// nothing is disabled.
+bool DisableOthers(HWND modal, WindowState& state) {
+    size_t count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+    try {
+        state.disabled.reserve(state.disabled.size() + count);
+    } catch (...) {
+        return false;
+    }
+    DisableContext context{modal, &state.disabled};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&context));
+    return true;
 }
 
 // One message of a loop: the windows' keys first, then the usual dispatch.
@@ -54,9 +82,9 @@ bool OpenModal(const WindowSpec& spec) {
     if (spec.behaviour.onCreated) spec.behaviour.onCreated(w);
     ShowWindow(w, SW_SHOW);
     UpdateWindow(w);
-    if ((state = StateOf(w)) != nullptr) {
-        DisableContext context{w, state};
-        EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&context));
+    if ((state = StateOf(w)) != nullptr && !DisableOthers(w, *state)) {
+        DestroyWindow(w);  // it would not be modal
+        return false;
     }
 
     MSG msg;

@@ -14,7 +14,8 @@ bool CreateModalOwner(HINSTANCE instance);
 
 // Opens a window modally: makes it from its layout, runs its creation step, shows it, disables
 // every other top-level window of the program, and runs a nested message loop until the window
-// has been destroyed. Returns true then (false only when the window could not be made).
+// has been destroyed. Returns true then; false when the window could not be made, or there was no
+// memory to note what it would disable (it is destroyed again at once).
 bool OpenModal(const WindowSpec& spec);
 
 // The program's message loop, from when the first window exists to the quit message that the
