@@ -8,6 +8,7 @@
 #include "GameFolder.h"
 #include "MainWindow.h"
 #include "Modal.h"
+#include "Notice.h"
 #include "SystemFunction.h"
 #include "Text.h"
 
@@ -22,6 +23,13 @@ void RestrictDllSearch() {
     SetDllDirectoryW(L"");
 }
 
+// The window classes, the hidden owner of the modal windows, and MainWindow after the licence.
+vq::Status OpenFirstWindow(HINSTANCE instance) {
+    if (const vq::Status registered = vq::RegisterWindowClasses(instance); !registered) return registered;
+    if (const vq::Status owner = vq::CreateModalOwner(instance); !owner) return owner;
+    return vq::CreateMainWindow();
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -31,11 +39,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     vq::InitRunDirectory();
     SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());
 
-    HWND main = vq::RegisterWindowClasses(instance) && vq::CreateModalOwner(instance) ? vq::CreateMainWindow()
-                                                                                       : nullptr;
-    if (!main) {
-        MessageBoxW(nullptr, vq::Widen("无法创建主窗口，程序将退出。").c_str(), L"VelquarinDUVA6 - Quenmarro",
-                    MB_OK | MB_ICONERROR);
+    if (const vq::Status opened = OpenFirstWindow(instance); !opened) {
+        MessageBoxW(nullptr, (vq::Widen("无法创建主窗口，程序将退出。\n\n原因：") + vq::ReasonWithCode(opened)).c_str(),
+                    L"VelquarinDUVA6 - Quenmarro", MB_OK | MB_ICONERROR);
         OleUninitialize();
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "Barrier.h"
 #include "Modal.h"
 #include "Version.h"
 #include "Website.h"
@@ -89,7 +90,9 @@ constexpr WindowSpec kAboutWindow = {
 
 }  // namespace
 
-void OpenAboutWindow() { OpenModal(kAboutWindow); }
+void OpenAboutWindow() {
+    if (const Status opened = OpenModal(kAboutWindow); !opened) ReportFailure(opened);
+}
 
 const WindowSpec& AboutWindowSpec() { return kAboutWindow; }
 

@@ -18,7 +18,7 @@ HFONT MakeFont(int px, int weight) {
 
 }  // namespace
 
-bool RegisterControlClasses(HINSTANCE instance) {
+Status RegisterControlClasses(HINSTANCE instance) {
     WNDCLASSEXW child = {};
     child.cbSize = sizeof(child);
     child.lpfnWndProc = PaintedChildProc;
@@ -26,9 +26,9 @@ bool RegisterControlClasses(HINSTANCE instance) {
     child.hInstance = instance;
     child.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     child.lpszClassName = kLabelClass;
-    if (!RegisterClassExW(&child)) return false;
+    if (!RegisterClassExW(&child)) return Status::Last();
     child.lpszClassName = kPictureClass;
-    return RegisterClassExW(&child) != 0;
+    return RegisterClassExW(&child) ? Status::Ok() : Status::Last();
 }
 
 bool CreateControls(HWND w, WindowState& s, HINSTANCE instance) {

@@ -61,30 +61,35 @@ void HandleMessage(MSG& msg) {
 
 }  // namespace
 
-bool CreateModalOwner(HINSTANCE instance) {
+Status CreateModalOwner(HINSTANCE instance) {
     WNDCLASSEXW owner = {};
     owner.cbSize = sizeof(owner);
     owner.lpfnWndProc = DefWindowProcW;
     owner.hInstance = instance;
     owner.lpszClassName = kOwnerClass;
-    if (!RegisterClassExW(&owner)) return false;
+    if (!RegisterClassExW(&owner)) return Status::Last();
     g_modalOwner = CreateWindowExW(WS_EX_TOOLWINDOW, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                    instance, nullptr);
-    return g_modalOwner != nullptr;
+    return g_modalOwner ? Status::Ok() : Status::Last();
 }
 
-bool OpenModal(const WindowSpec& spec) {
+Status OpenModal(const WindowSpec& spec) {
     HWND previous = GetActiveWindow();
     HWND w = CreateFromSpec(spec, g_modalOwner);
-    if (!w) return false;
+    if (!w) return Status::Last();
     WindowState* state = StateOf(w);
     state->returnTo = previous;
-    if (spec.behaviour.onCreated) spec.behaviour.onCreated(w);
+    if (spec.behaviour.onCreated) {
+        if (const Status created = spec.behaviour.onCreated(w); !created) {
+            DestroyWindow(w);
+            return created;
+        }
+    }
     ShowWindow(w, SW_SHOW);
     UpdateWindow(w);
     if ((state = StateOf(w)) != nullptr && !DisableOthers(w, *state)) {
         DestroyWindow(w);  // it would not be modal
-        return false;
+        return Status{ERROR_NOT_ENOUGH_MEMORY};
     }
 
     MSG msg;
@@ -97,7 +102,7 @@ bool OpenModal(const WindowSpec& spec) {
         if (got < 0) break;
         HandleMessage(msg);
     }
-    return true;
+    return Status::Ok();
 }
 
 int RunProgramLoop() {

@@ -5,21 +5,23 @@
 #include <windows.h>
 
 #include "Layout.h"
+#include "Status.h"
 
 namespace vq {
 
 // Makes the hidden window that owns the modal windows, so that MainWindow alone is on the task
 // bar; once, at start-up, after RegisterWindowClasses.
-bool CreateModalOwner(HINSTANCE instance);
+[[nodiscard]] Status CreateModalOwner(HINSTANCE instance);
 
 // Opens a window modally: makes it from its layout, runs its creation step, shows it, disables
 // every other top-level window of the program, and runs a nested message loop until the window
-// has been destroyed. Returns true then; false when the window could not be made, or there was no
-// memory to note what it would disable (it is destroyed again at once).
-bool OpenModal(const WindowSpec& spec);
+// has been destroyed; success then. Otherwise the reason the window could not be opened: it could
+// not be made, its creation step failed, or there was no memory to note what it would disable
+// (the window is gone again, and every other window is as it was). The caller reports it.
+[[nodiscard]] Status OpenModal(const WindowSpec& spec);
 
 // The program's message loop, from when the first window exists to the quit message that the
 // destruction of the last window posts; returns the program's exit code.
-int RunProgramLoop();
+[[nodiscard]] int RunProgramLoop();
 
 }  // namespace vq
