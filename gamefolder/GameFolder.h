@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Status.h"
-#include "payload/PayloadStore.h"
+#include "PayloadStore.h"
 
 namespace vq {
 
