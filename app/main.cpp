@@ -10,7 +10,6 @@
 #include "Modal.h"
 #include "Notice.h"
 #include "SystemFunction.h"
-#include "Text.h"
 
 namespace {
 
@@ -40,8 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());
 
     if (const vq::Status opened = OpenFirstWindow(instance); !opened) {
-        MessageBoxW(nullptr, (vq::Widen("无法创建主窗口，程序将退出。\n\n原因：") + vq::ReasonWithCode(opened)).c_str(),
-                    L"VelquarinDUVA6 - Quenmarro", MB_OK | MB_ICONERROR);
+        vq::ShowStartFailure("无法创建主窗口，程序将退出。", "VelquarinDUVA6 - Quenmarro", opened);
         OleUninitialize();
         return 1;
     }

@@ -378,6 +378,62 @@ TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
     DestroyWindow(window);
 }
 
+// True when the message box shows an icon: a visible static control of the icon kind that holds
+// one (the control's number differs between Windows and Wine).
+BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
+    if (WindowClass(child) == L"Static" && IsWindowVisible(child) &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && SendMessageW(child, STM_GETICON, 0, 0)) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Shows the notice on this thread and reads it from another: its title, its text and whether it
+// shows an icon; then closes it by OK.
+struct SeenBox {
+    std::wstring title, text;
+    bool icon = false;
+};
+template <class Show>
+SeenBox ReadNoticeOf(Show show) {
+    std::atomic<bool> stop{false};
+    SeenBox seen;
+    std::thread watcher([&] {
+        for (int tries = 0; tries < 1000 && !stop; ++tries) {
+            HWND box = nullptr;
+            EnumWindows(FindNoticeOfThisProcess, reinterpret_cast<LPARAM>(&box));
+            if (box) {
+                Sleep(100);  // let it show all its controls
+                seen.title = WindowText(box);
+                seen.text = WindowText(GetDlgItem(box, 0xFFFF));
+                EnumChildWindows(box, FindShownIcon, reinterpret_cast<LPARAM>(&seen.icon));
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            Sleep(10);
+        }
+    });
+    show();
+    stop = true;
+    watcher.join();
+    return seen;
+}
+
+// The notice that the program cannot start: its text, the system's reason and number, and the
+// error icon, which no other notice has.
+TEST(StartFailure, ShowsTheReasonAndTheErrorIcon) {
+    const SeenBox failure = ReadNoticeOf(
+        [] { ShowStartFailure("无法创建主窗口，程序将退出。", "标题", Status{ERROR_NOT_ENOUGH_MEMORY}); });
+    EXPECT_EQ(failure.title, L"标题");
+    EXPECT_EQ(failure.text, Widen("无法创建主窗口，程序将退出。\n\n原因：") + SystemReason(ERROR_NOT_ENOUGH_MEMORY) +
+                                Widen("（错误代码 8）"));
+    EXPECT_TRUE(failure.icon);
+    const SeenBox notice = ReadNoticeOf([] { ShowNotice("文字", "标题"); });
+    EXPECT_EQ(notice.text, L"文字");
+    EXPECT_FALSE(notice.icon);
+}
+
 INSTANTIATE_TEST_SUITE_P(Throws, ClickBarrier,
                          ::testing::Values(ThrowCase{"OutOfMemory", [] { throw std::bad_alloc(); }, 8},
                                            ThrowCase{"AnythingElse", [] { throw std::runtime_error("x"); }, 1359}),
