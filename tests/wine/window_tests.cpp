@@ -320,62 +320,12 @@ constexpr WindowSpec kThrowingWindow = {"按钮", 200, 120, PictureId::MainBackd
                                         kThrowingFocus, 1, {ThrowingClick, nullptr}};
 
 // The message box of this process, found, read and closed by OK from another thread.
-struct SeenNotice {
-    std::wstring title, text;
-};
 BOOL CALLBACK FindNoticeOfThisProcess(HWND w, LPARAM found) {
     DWORD process = 0;
     GetWindowThreadProcessId(w, &process);
     if (process != GetCurrentProcessId() || WindowClass(w) != L"#32770" || !IsWindowVisible(w)) return TRUE;
     *reinterpret_cast<HWND*>(found) = w;
     return FALSE;
-}
-
-SeenNotice CloseTheNoticeWhenItComes(std::atomic<bool>& stop) {
-    SeenNotice seen;
-    for (int tries = 0; tries < 1000 && !stop; ++tries) {
-        HWND box = nullptr;
-        EnumWindows(FindNoticeOfThisProcess, reinterpret_cast<LPARAM>(&box));
-        if (box) {
-            seen.title = WindowText(box);
-            seen.text = WindowText(GetDlgItem(box, 0xFFFF));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            return seen;
-        }
-        Sleep(10);
-    }
-    return seen;
-}
-
-struct ThrowCase {
-    const char* name;
-    void (*raise)();
-    DWORD error;
-};
-
-class ClickBarrier : public ::testing::TestWithParam<ThrowCase> {};
-
-// An exception of a click's work stops at the barrier: a notice gives the system's reason and
-// number, and the window goes on.
-TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
-    ASSERT_TRUE(ClassesRegistered());
-    HWND window = CreateFromSpec(kThrowingWindow, nullptr);
-    ASSERT_NE(window, nullptr);
-    HWND button = GetWindow(window, GW_CHILD);
-    ASSERT_NE(button, nullptr);
-    g_throw = GetParam().raise;
-    std::atomic<bool> stop{false};
-    SeenNotice seen;
-    std::thread watcher([&] { seen = CloseTheNoticeWhenItComes(stop); });
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFirstControlId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    stop = true;
-    watcher.join();
-    const DWORD error = GetParam().error;
-    EXPECT_EQ(seen.title, L"错误");
-    EXPECT_EQ(seen.text, Widen("操作未能完成。\n\n原因：") + SystemReason(error) + Widen("（错误代码 ") +
-                             std::to_wstring(error) + Widen("）"));
-    EXPECT_TRUE(IsWindow(window));
-    DestroyWindow(window);
 }
 
 // True when the message box shows an icon: a visible static control of the icon kind that holds
@@ -389,16 +339,17 @@ BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
     return TRUE;
 }
 
-// Shows the notice on this thread and reads it from another: its title, its text and whether it
-// shows an icon; then closes it by OK.
-struct SeenBox {
+struct SeenNotice {
     std::wstring title, text;
     bool icon = false;
 };
+
+// Runs `show` on this thread, which shows a notice, and reads the notice from another thread:
+// its title, its text and whether it shows an icon; then closes it by OK.
 template <class Show>
-SeenBox ReadNoticeOf(Show show) {
+SeenNotice ReadNoticeOf(Show show) {
     std::atomic<bool> stop{false};
-    SeenBox seen;
+    SeenNotice seen;
     std::thread watcher([&] {
         for (int tries = 0; tries < 1000 && !stop; ++tries) {
             HWND box = nullptr;
@@ -420,16 +371,44 @@ SeenBox ReadNoticeOf(Show show) {
     return seen;
 }
 
+struct ThrowCase {
+    const char* name;
+    void (*raise)();
+    DWORD error;
+};
+
+class ClickBarrier : public ::testing::TestWithParam<ThrowCase> {};
+
+// An exception of a click's work stops at the barrier: a notice gives the system's reason and
+// number, and the window goes on.
+TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
+    ASSERT_TRUE(ClassesRegistered());
+    HWND window = CreateFromSpec(kThrowingWindow, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND button = GetWindow(window, GW_CHILD);
+    ASSERT_NE(button, nullptr);
+    g_throw = GetParam().raise;
+    const SeenNotice seen = ReadNoticeOf([&] {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFirstControlId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    });
+    const DWORD error = GetParam().error;
+    EXPECT_EQ(seen.title, L"错误");
+    EXPECT_EQ(seen.text, Widen("操作未能完成。\n\n原因：") + SystemReason(error) + Widen("（错误代码 ") +
+                             std::to_wstring(error) + Widen("）"));
+    EXPECT_TRUE(IsWindow(window));
+    DestroyWindow(window);
+}
+
 // The notice that the program cannot start: its text, the system's reason and number, and the
 // error icon, which no other notice has.
 TEST(StartFailure, ShowsTheReasonAndTheErrorIcon) {
-    const SeenBox failure = ReadNoticeOf(
+    const SeenNotice failure = ReadNoticeOf(
         [] { ShowStartFailure("无法创建主窗口，程序将退出。", "标题", Status{ERROR_NOT_ENOUGH_MEMORY}); });
     EXPECT_EQ(failure.title, L"标题");
     EXPECT_EQ(failure.text, Widen("无法创建主窗口，程序将退出。\n\n原因：") + SystemReason(ERROR_NOT_ENOUGH_MEMORY) +
                                 Widen("（错误代码 8）"));
     EXPECT_TRUE(failure.icon);
-    const SeenBox notice = ReadNoticeOf([] { ShowNotice("文字", "标题"); });
+    const SeenNotice notice = ReadNoticeOf([] { ShowNotice("文字", "标题"); });
     EXPECT_EQ(notice.text, L"文字");
     EXPECT_FALSE(notice.icon);
 }
@@ -510,12 +489,7 @@ TEST(ModalWindow, AnAboutWindowThatCannotBeOpenedIsReportedWithTheReason) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     ASSERT_TRUE(UnregisterClassW(L"VelquarinLabel", instance));
     const DWORD error = NoSuchClassError();
-    std::atomic<bool> stop{false};
-    SeenNotice seen;
-    std::thread watcher([&] { seen = CloseTheNoticeWhenItComes(stop); });
-    OpenAboutWindow();
-    stop = true;
-    watcher.join();
+    const SeenNotice seen = ReadNoticeOf([] { OpenAboutWindow(); });
     ASSERT_TRUE(UnregisterClassW(L"VelquarinPicture", instance));
     ASSERT_TRUE(RegisterControlClasses(instance));
     EXPECT_EQ(seen.title, L"错误");
