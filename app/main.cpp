@@ -9,8 +9,9 @@
 #include "GameFolder.h"
 #include "MainWindow.h"
 #include "Modal.h"
+#include "Notice.h"
 #include "Operations.h"
-#include "Text.h"
+#include "SystemFunction.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ namespace {
 // must not pick up a planted DLL): System32 only.
 void RestrictDllSearch() {
     using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    const auto setDefault = vq::SystemFunction<SetDefaultDllDirectoriesFn>(L"kernel32.dll", "SetDefaultDllDirectories");
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L"");
 }
@@ -37,6 +36,13 @@ bool HandedOverToAnElevatedStart() {
     return vq::ShouldStartAgainElevated(elevation, writable, startedAgain) && vq::StartAgainElevated(vq::RunDirectory());
 }
 
+// The window classes, the hidden owner of the modal windows, and MainWindow after the licence.
+vq::Status OpenFirstWindow(HINSTANCE instance) {
+    if (const vq::Status registered = vq::RegisterWindowClasses(instance); !registered) return registered;
+    if (const vq::Status owner = vq::CreateModalOwner(instance); !owner) return owner;
+    return vq::CreateMainWindow();
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -50,11 +56,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());
 
-    HWND main = vq::RegisterWindowClasses(instance) && vq::CreateModalOwner(instance) ? vq::CreateMainWindow()
-                                                                                       : nullptr;
-    if (!main) {
-        MessageBoxW(nullptr, vq::Widen("无法创建主窗口，程序将退出。").c_str(), L"VelquarinDUVA6 - Quenmarro",
-                    MB_OK | MB_ICONERROR);
+    if (const vq::Status opened = OpenFirstWindow(instance); !opened) {
+        vq::ShowStartFailure("无法创建主窗口，程序将退出。", "VelquarinDUVA6 - Quenmarro", opened);
         OleUninitialize();
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "payload/LittleEndian.h"
+#include "LittleEndian.h"
 
 extern "C" {
 #define VQ_PICTURE(name, width, height) extern const unsigned char vq_picture_##name[];

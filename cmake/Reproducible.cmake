@@ -6,10 +6,11 @@ set(VQ_WIN_LINK_OPTIONS -s -static -static-libgcc -static-libstdc++
     -Wl,--major-subsystem-version,5 -Wl,--minor-subsystem-version,1
     -Wl,--major-os-version,5 -Wl,--minor-os-version,1)
 
-# The same flags as one target: each Windows target of the installer's own code (its libraries,
-# the installer, the test programs under Wine and the benchmark's yardsticks) links vq_windows
-# once instead of repeating them; C++ sources take the compile flags, executables the link flags.
+# The same flags as one target, vq_win32_flags (the libraries are named after their folders, the
+# one of windows/ `windows`): each Windows target of the installer's own code (its libraries, the
+# installer, the test programs under Wine and the benchmark's yardsticks) links it once instead
+# of repeating them; C++ sources take the compile flags, executables the link flags.
 # The loader (no C runtime), the planted programs and the test driver set their own.
-add_library(vq_windows INTERFACE)
-target_compile_options(vq_windows INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${VQ_WIN_COMPILE_OPTIONS}>)
-target_link_options(vq_windows INTERFACE ${VQ_WIN_LINK_OPTIONS})
+add_library(vq_win32_flags INTERFACE)
+target_compile_options(vq_win32_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${VQ_WIN_COMPILE_OPTIONS}>)
+target_link_options(vq_win32_flags INTERFACE ${VQ_WIN_LINK_OPTIONS})

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Status.h"
-#include "payload/PayloadStore.h"
+#include "PayloadStore.h"
 
 namespace vq {
 

@@ -9,13 +9,13 @@ namespace vq {
 
 enum class PayloadId : int {
 #define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) name,
-#include "payload/Blocks.def"
+#include "Blocks.def"
 #undef VQ_BLOCK
 };
 
 constexpr int kPayloadCount = 0
 #define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) +1
-#include "payload/Blocks.def"
+#include "Blocks.def"
 #undef VQ_BLOCK
     ;
 
@@ -42,7 +42,7 @@ struct CatalogueEntry {
 constexpr CatalogueEntry kCatalogue[kPayloadCount] = {
 #define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) \
     {PayloadId::name, #name, target, L"" target, BlockRole::role, length, PayloadFormat::format, texWidth, texHeight},
-#include "payload/Blocks.def"
+#include "Blocks.def"
 #undef VQ_BLOCK
 };
 

@@ -1,11 +1,11 @@
 #include "PayloadStore.h"
 
-#include "payload/LittleEndian.h"
+#include "LittleEndian.h"
 
 // The envelopes themselves are laid out by blocks.S, which includes each block file whole.
 extern "C" {
 #define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) extern const unsigned char vq_block_##name[];
-#include "payload/Blocks.def"
+#include "Blocks.def"
 #undef VQ_BLOCK
 }
 
@@ -21,7 +21,7 @@ constexpr int kEnvelopeBytesOffset = 8;
 
 const unsigned char* const kEnvelopes[kPayloadCount] = {
 #define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) vq_block_##name,
-#include "payload/Blocks.def"
+#include "Blocks.def"
 #undef VQ_BLOCK
 };
 

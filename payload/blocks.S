@@ -19,4 +19,4 @@ _vq_block_\name:
 
 /* One block for each line of the catalogue. */
 #define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) block name
-#include "payload/Blocks.def"
+#include "Blocks.def"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "SystemFunction.h"
+
 namespace vq {
 namespace {
 
@@ -115,13 +117,7 @@ bool StartAgainElevated(const std::wstring& folder) {
     // The shell is loaded only here, from the system folder, so that no DLL of the folder the
     // installer was started from (a downloads folder) is ever loaded with it.
     using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
-    wchar_t system[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return false;
-    HMODULE shell = LoadLibraryW((std::wstring(system, n) + L"\\shell32.dll").c_str());
-    auto shellExecuteEx = shell ? reinterpret_cast<ShellExecuteExFn>(reinterpret_cast<void*>(
-                                      GetProcAddress(shell, "ShellExecuteExW")))
-                                : nullptr;
+    const auto shellExecuteEx = SystemFunction<ShellExecuteExFn>(LoadSystemLibrary(L"shell32.dll"), "ShellExecuteExW");
     if (!shellExecuteEx) return false;
     SHELLEXECUTEINFOW run = {};
     run.cbSize = sizeof run;

@@ -23,6 +23,14 @@ void ShowNotice(const std::wstring& text, const std::wstring& title) {
 
 void ShowNotice(const char* text, const char* title) { ShowNotice(Widen(text), Widen(title)); }
 
+void ShowStartFailure(const char* text, const char* title, Status status) {
+    const std::wstring full = Widen(text) + Widen("\n\n原因：") + ReasonWithCode(status);
+#ifdef VQ_TEST_SEAMS
+    if (g_sink) return g_sink(full, Widen(title));
+#endif
+    MessageBoxW(nullptr, full.c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
+}
+
 std::wstring SystemReason(DWORD error) {
     wchar_t* buffer = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -5,10 +5,15 @@
 
 namespace vq {
 
-// The one way the installer reports anything: a system message box with OK alone, no icon,
-// no owner, task-modal. Texts are UTF-8.
+// How the installer reports anything; no other code of it shows a message box. Texts are UTF-8.
+
+// A notice: a system message box with OK alone, no icon, no owner, task-modal.
 void ShowNotice(const char* text, const char* title);
 void ShowNotice(const std::wstring& text, const std::wstring& title);
+
+// The notice after which the program ends, when it cannot start: the text, then the system's
+// reason with its error number; a system message box with OK alone and the error icon, no owner.
+void ShowStartFailure(const char* text, const char* title, Status status);
 
 // A failure notice: what could not be done to which file (by its path relative to the game
 // folder), and the system's reason with its error number. A refusal (access denied) to a program

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "SystemFunction.h"
+
 namespace vq {
 
 namespace {
@@ -15,18 +17,12 @@ using ProcessImageFileNameFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD);
 // among the known DLLs, so a static import would take a psapi.dll planted beside the installer.
 template <typename Fn>
 Fn PsapiFunction(const char* name) {
-    static const HMODULE psapi = [] {
-        wchar_t folder[MAX_PATH];
-        const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH) return HMODULE{};
-        return LoadLibraryW((std::wstring(folder, n) + L"\\psapi.dll").c_str());
-    }();
-    return psapi ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(psapi, name))) : nullptr;
+    static const HMODULE psapi = LoadSystemLibrary(L"psapi.dll");
+    return SystemFunction<Fn>(psapi, name);
 }
 
 QueryFullProcessImageNameFn FullImageNameFunction() {
-    static const auto fn = reinterpret_cast<QueryFullProcessImageNameFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
+    static const auto fn = SystemFunction<QueryFullProcessImageNameFn>(L"kernel32.dll", "QueryFullProcessImageNameW");
     return fn;
 }
 

@@ -24,8 +24,8 @@ struct ProcessImage {
 DWORD ProcessImageAccess();
 
 // The image path of the process behind the handle, by the first way that answers.
-ProcessImage ProcessImageOf(HANDLE process);
+[[nodiscard]] ProcessImage ProcessImageOf(HANDLE process);
 // The same by one way only; ERROR_PROC_NOT_FOUND when this system does not have it.
-ProcessImage ProcessImageOf(HANDLE process, ProcessImageWay way);
+[[nodiscard]] ProcessImage ProcessImageOf(HANDLE process, ProcessImageWay way);
 
 }  // namespace vq

@@ -5,6 +5,5 @@
 namespace vq {
 
 std::wstring Widen(const char* utf8);
-std::string Narrow(const std::wstring& wide);
 
 }  // namespace vq

@@ -10,22 +10,11 @@
 # in VQ_TEST_WORKERS workers at once (pytest-xdist), each with its own X server and prefixes; the
 # host tests, the unit tests under Wine and the XP pass run beside them.
 set -uo pipefail
-xp_only=
-if [ "${1:-}" = "--xp" ]; then
-  shift
-  xp_only=1
-  export VQ_WINVER=${VQ_WINVER:-winxp}
-fi
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
-trap vq_stop_all EXIT
 workers=$VQ_TEST_WORKERS
 logs=build/test-logs
-mkdir -p "$logs"
-
-vq_start_x || exit 1
-vq_wine_env
-vq_test_workers "$workers" || exit 1
+XP_TESTS=(tests/e2e/test_install.py tests/e2e/test_uninstall.py tests/e2e/test_fonts.py)
 
 e2e() {
   if [ "$workers" -gt 1 ]; then
@@ -35,12 +24,37 @@ e2e() {
   fi
 }
 
-XP_TESTS=(tests/e2e/test_install.py tests/e2e/test_uninstall.py tests/e2e/test_fonts.py)
-if [ -n "$xp_only" ]; then
+# The Wine session of a pass, for this shell until it exits: an X server, the prefix of the
+# Windows version VQ_WINVER names (Wine's default when unset), and each worker's X server and
+# prefix copies.
+wine_session() {
+  trap vq_stop_all EXIT
+  vq_start_x || return 1
+  vq_wine_env
+  vq_test_workers "$workers"
+}
+
+# The XP pass: the install, uninstall and font tests with Wine's version set to XP (or the one
+# VQ_WINVER names), in a subshell with a session of its own. Nothing of the session of the shell
+# it is started from goes with it: that shell's X servers and prefixes stay that shell's to end.
+xp_pass() (
+  VQ_XVFB_PIDS=()
+  VQ_WORKER_PREFIX_LIST=()
+  unset WINEPREFIX VQ_WORKER_DISPLAYS VQ_WORKER_PREFIXES VQ_WORKER_MANAGED_PREFIXES
+  export VQ_WINVER=${VQ_WINVER:-winxp}
+  wine_session || exit 1
   echo "== the installer under Wine as $(wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -m1 .) ($workers workers)"
   e2e "${XP_TESTS[@]}" "$@"
+)
+
+if [ "${1:-}" = "--xp" ]; then
+  shift
+  xp_pass "$@"
   exit
 fi
+
+wine_session || exit 1
+mkdir -p "$logs"
 
 # stage NAME COMMAND...: runs one stage, its output into its log, its wall time and status after it.
 stage() {
@@ -61,9 +75,7 @@ stage host ctest --test-dir build/host --output-on-failure -j 2 &
 host=$!
 stage wine ctest --test-dir build/win --output-on-failure -j 3 &
 wine_unit=$!
-# The XP pass has its own prefixes, workers and X servers (a test.sh of its own).
-stage xp env -u WINEPREFIX -u VQ_WORKER_DISPLAYS -u VQ_WORKER_PREFIXES -u VQ_WORKER_MANAGED_PREFIXES \
-  bash scripts/test.sh --xp "$@" &
+stage xp xp_pass "$@" &
 xp=$!
 
 echo "== the installer under Wine ($workers workers)"

@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <iterator>
 
-#include "Frame.h"
+#include "Barrier.h"
 #include "Modal.h"
-#include "Website.h"
 #include "Version.h"
+#include "Website.h"
+#include "WindowState.h"
 
 namespace vq {
 namespace {
@@ -89,7 +90,9 @@ constexpr WindowSpec kAboutWindow = {
 
 }  // namespace
 
-void OpenAboutWindow() { OpenModal(kAboutWindow); }
+void OpenAboutWindow() {
+    if (const Status opened = OpenModal(kAboutWindow); !opened) ReportFailure(opened);
+}
 
 const WindowSpec& AboutWindowSpec() { return kAboutWindow; }
 

@@ -9,29 +9,24 @@
 #include "Text.h"
 
 namespace vq {
-namespace {
 
-// What the exception being handled stands for, as a system error code.
-DWORD ErrorOfCurrentException() {
+void ReportFailure(Status status) noexcept {
+    try {
+        ShowNotice(Widen("操作未能完成。\n\n原因：") + ReasonWithCode(status), Widen("错误"));
+    } catch (...) {
+    }
+}
+
+Status StatusOfCurrentException() noexcept {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        return ERROR_NOT_ENOUGH_MEMORY;
+        return Status{ERROR_NOT_ENOUGH_MEMORY};
     } catch (...) {
-        return ERROR_INTERNAL_ERROR;
+        return Status{ERROR_INTERNAL_ERROR};
     }
 }
 
-}  // namespace
-
-void ReportException() noexcept {
-    const DWORD error = ErrorOfCurrentException();
-    try {
-        ShowNotice(Widen("操作未能完成。\n\n原因：") + SystemReason(error) + Widen("（错误代码 ") +
-                       std::to_wstring(error) + Widen("）"),
-                   Widen("错误"));
-    } catch (...) {
-    }
-}
+void ReportException() noexcept { ReportFailure(StatusOfCurrentException()); }
 
 }  // namespace vq

@@ -1,12 +1,20 @@
 #pragma once
 // What the barriers at the window procedures and the click dispatch do with an exception that
-// reaches them: no exception crosses a window procedure.
+// reaches them (no exception crosses a window procedure), and the notice of a step of the windows
+// that failed.
+#include "Status.h"
 
 namespace vq {
 
-// Called inside a catch block: tells the user that the step was not done, with the system's reason
-// and number (not enough memory, or an internal error). Never throws, even when showing the notice
-// fails in turn.
+// Tells the user that the step was not done, with the system's reason and number. Never throws,
+// even when showing the notice fails in turn.
+void ReportFailure(Status status) noexcept;
+
+// Called inside a catch block: the exception being handled as a system error (not enough memory,
+// or an internal error).
+Status StatusOfCurrentException() noexcept;
+
+// Called inside a catch block: ReportFailure of the exception being handled.
 void ReportException() noexcept;
 
 }  // namespace vq

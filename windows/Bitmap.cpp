@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "payload/LittleEndian.h"
+#include "LittleEndian.h"
 
 namespace vq {
 

@@ -13,6 +13,6 @@ struct DecodedPicture {
 };
 
 // Accepts a complete, uncompressed, 24-bit bottom-up bitmap file; false for anything else.
-bool DecodePicture(PictureFile file, DecodedPicture& out);
+[[nodiscard]] bool DecodePicture(PictureFile file, DecodedPicture& out);
 
 }  // namespace vq

@@ -18,7 +18,7 @@ HFONT MakeFont(int px, int weight) {
 
 }  // namespace
 
-bool RegisterControlClasses(HINSTANCE instance) {
+Status RegisterControlClasses(HINSTANCE instance) {
     WNDCLASSEXW child = {};
     child.cbSize = sizeof(child);
     child.lpfnWndProc = PaintedChildProc;
@@ -26,9 +26,9 @@ bool RegisterControlClasses(HINSTANCE instance) {
     child.hInstance = instance;
     child.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     child.lpszClassName = kLabelClass;
-    if (!RegisterClassExW(&child)) return false;
+    if (!RegisterClassExW(&child)) return Status::Last();
     child.lpszClassName = kPictureClass;
-    return RegisterClassExW(&child) != 0;
+    return RegisterClassExW(&child) ? Status::Ok() : Status::Last();
 }
 
 bool CreateControls(HWND w, WindowState& s, HINSTANCE instance) {
@@ -56,8 +56,7 @@ bool CreateControls(HWND w, WindowState& s, HINSTANCE instance) {
     return true;
 }
 
-bool LayOutControls(HWND w, WindowState& s) {
-    bool fontsMade = true;
+void LayOutControls(HWND w, WindowState& s) {
     for (int i = 0; i < s.spec->controlCount && i < static_cast<int>(s.controls.size()); ++i) {
         const ControlSpec& c = s.spec->controls[i];
         const RECT box = ScaledBox(c, s.dpi);
@@ -65,13 +64,11 @@ bool LayOutControls(HWND w, WindowState& s) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.kind == ControlKind::Picture) continue;
         HFONT font = MakeFont(ScaleToDpi(c.fontPx, s.dpi), c.fontWeight);
-        fontsMade = fontsMade && font != nullptr;
-        HFONT shown = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        SendMessageW(s.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
-        s.fonts[i] = font ? std::make_unique<GdiObject<HFONT>>(font) : nullptr;  // the old font goes after
+        if (!font) continue;
+        SendMessageW(s.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        s.fonts[i] = std::make_unique<GdiObject<HFONT>>(font);  // the old font goes after
     }
     InvalidateRect(w, nullptr, FALSE);
-    return fontsMade;
 }
 
 int IndexOfControl(const WindowState& s, HWND control) {

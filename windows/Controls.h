@@ -2,6 +2,7 @@
 // The controls of a window, made from the rows of its layout table.
 #include <windows.h>
 
+#include "Status.h"
 #include "WindowState.h"
 
 namespace vq {
@@ -10,16 +11,17 @@ namespace vq {
 constexpr int kFirstControlId = 100;
 
 // Registers the classes of the labels and the picture box.
-bool RegisterControlClasses(HINSTANCE instance);
+[[nodiscard]] Status RegisterControlClasses(HINSTANCE instance);
 
 // Makes the controls of the window's layout, each with its font, in the table's z-order (the
-// first row on top). False when one of them cannot be made.
-bool CreateControls(HWND window, WindowState& state, HINSTANCE instance);
+// first row on top). False when one of them cannot be made, with the reason as the thread's last
+// error.
+[[nodiscard]] bool CreateControls(HWND window, WindowState& state, HINSTANCE instance);
 
 // Lays the controls out again for the window's DPI (state.dpi): each gets its scaled box and a
-// font of its scaled height. False when a font cannot be made (the control then keeps the
-// system's default GUI font).
-bool LayOutControls(HWND window, WindowState& state);
+// font of its scaled height. It cannot fail: a control whose font cannot be made at the new
+// height keeps the font it has, so that its text is still shown in the window's face.
+void LayOutControls(HWND window, WindowState& state);
 
 // The row of the layout that a control of the window was made from, or -1.
 int IndexOfControl(const WindowState& state, HWND control);

@@ -1,13 +1,9 @@
 #include "Dpi.h"
 
+#include "SystemFunction.h"
+
 namespace vq {
 namespace {
-
-template <class Fn>
-Fn SystemFunction(const wchar_t* module, const char* name) {
-    HMODULE m = GetModuleHandleW(module);
-    return m ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
-}
 
 using SetProcessDpiAwarenessContextFn = BOOL(WINAPI*)(HANDLE);
 using SetProcessDpiAwareFn = BOOL(WINAPI*)();

@@ -1,7 +1,6 @@
 #include "Focus.h"
 
 #include "Controls.h"
-#include "Frame.h"
 
 namespace vq {
 namespace {

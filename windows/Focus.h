@@ -8,7 +8,7 @@
 namespace vq {
 
 // Handles Esc, Enter and Tab for the program's windows; true when the message was used.
-bool HandleWindowKey(const MSG& msg);
+[[nodiscard]] bool HandleWindowKey(const MSG& msg);
 
 // A button of the window took the focus: it is remembered as it happens, since a notice disables
 // the window, and that takes the focus away before the window hears that it lost activation.

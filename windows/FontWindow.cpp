@@ -2,10 +2,11 @@
 
 #include <iterator>
 
-#include "Frame.h"
+#include "Barrier.h"
 #include "Modal.h"
 #include "Notice.h"
 #include "Operations.h"
+#include "WindowState.h"
 
 namespace vq {
 namespace {
@@ -67,7 +68,7 @@ void OpenFontWindow() {
         ShowNotice("程序检测到你没有安装汉化补丁，无法字体更换！", "找不到相关文件");
         return;
     }
-    OpenModal(kFontWindow);
+    if (const Status opened = OpenModal(kFontWindow); !opened) ReportFailure(opened);
 }
 
 }  // namespace vq

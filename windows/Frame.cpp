@@ -1,12 +1,11 @@
 #include "Frame.h"
 
-#include <cwchar>
+#include <string>
 
 #include "Barrier.h"
 #include "Controls.h"
 #include "Dpi.h"
 #include "Focus.h"
-#include "Modal.h"
 #include "Paint.h"
 #include "Text.h"
 #include "WindowState.h"
@@ -14,8 +13,11 @@
 namespace vq {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"VelquarinWindow";
 constexpr DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+// Why the window being made was not made, noted by its WM_NCCREATE or WM_CREATE for
+// CreateFromSpec, which hands it to its caller; success while nothing has failed.
+Status g_creationFailure;
 
 // A button click or a press on a label, passed to the window's behaviour. An exception of the
 // click's work ends that work alone: it is reported, and the window goes on.
@@ -53,7 +55,9 @@ LRESULT HandleWindowMessage(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         break;
     case WM_CREATE:
         s->dpi = WindowDpi(w);
-        return CreateControls(w, *s, reinterpret_cast<CREATESTRUCTW*>(lp)->hInstance) ? 0 : -1;
+        if (CreateControls(w, *s, reinterpret_cast<CREATESTRUCTW*>(lp)->hInstance)) return 0;
+        g_creationFailure = Status::Last();
+        return -1;
     case kDpiChangedMessage:
         OnDpiChanged(w, *s, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
         return 0;
@@ -82,22 +86,24 @@ LRESULT HandleWindowMessage(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, message, wp, lp);
 }
 
-// No exception leaves the window procedure: one that reaches it is reported, and a window that
-// was being made is not made.
+// No exception leaves the window procedure: one that reaches it is reported; a window that was
+// being made is not made, and the one who asked for it reports why.
 LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     try {
         return HandleWindowMessage(w, message, wp, lp);
     } catch (...) {
+        if (message == WM_NCCREATE || message == WM_CREATE) {
+            g_creationFailure = StatusOfCurrentException();
+            return message == WM_NCCREATE ? FALSE : -1;
+        }
         ReportException();
-        if (message == WM_NCCREATE) return FALSE;
-        if (message == WM_CREATE) return -1;
         return 0;
     }
 }
 
 }  // namespace
 
-bool RegisterWindowClasses(HINSTANCE instance) {
+Status RegisterWindowClasses(HINSTANCE instance) {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = WindowProc;
@@ -109,19 +115,32 @@ bool RegisterWindowClasses(HINSTANCE instance) {
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&wc)) return false;
+    if (!RegisterClassExW(&wc)) return Status::Last();
     return RegisterControlClasses(instance);
 }
 
 HWND CreateFromSpec(const WindowSpec& spec, HWND owner) {
     // Sized and centred for the screen's DPI (the table's sizes at 96), then, should the window
     // have come out at another DPI, sized and centred again for its own.
+    std::wstring title;
+    try {
+        title = Widen(spec.title);
+    } catch (...) {
+        SetLastError(StatusOfCurrentException().error);
+        return nullptr;
+    }
     SIZE outer = OuterSizeAt(spec, kFrameStyle, SystemDpi());
     int x = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2;
-    HWND w = CreateWindowExW(0, kWindowClass, Widen(spec.title).c_str(), kFrameStyle, x, y, outer.cx, outer.cy, owner,
-                             nullptr, GetModuleHandleW(nullptr), const_cast<WindowSpec*>(&spec));
-    if (!w) return nullptr;
+    g_creationFailure = Status::Ok();
+    HWND w = CreateWindowExW(0, kWindowClass, title.c_str(), kFrameStyle, x, y, outer.cx, outer.cy, owner, nullptr,
+                             GetModuleHandleW(nullptr), const_cast<WindowSpec*>(&spec));
+    if (!w) {
+        // Noted by the window's own messages, or else the system's reason for not making it.
+        const Status failure = g_creationFailure ? Status::Last() : g_creationFailure;
+        SetLastError(failure.error);
+        return nullptr;
+    }
     if (const WindowState* s = StateOf(w); s && s->dpi != SystemDpi()) {
         outer = OuterSizeAt(spec, kFrameStyle, s->dpi);
         x = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2;
@@ -135,12 +154,6 @@ HWND CreateFromSpec(const WindowSpec& spec, HWND owner) {
     HMENU menu = GetSystemMenu(w, FALSE);
     for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(menu, command, MF_BYCOMMAND);
     return w;
-}
-
-bool IsProgramWindow(HWND window) {
-    wchar_t cls[32] = {};
-    GetClassNameW(window, cls, 32);
-    return std::wcscmp(cls, kWindowClass) == 0;
 }
 
 }  // namespace vq

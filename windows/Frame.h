@@ -4,17 +4,15 @@
 #include <windows.h>
 
 #include "Layout.h"
+#include "Status.h"
 
 namespace vq {
 
 // Registers the window classes (the frame, the labels and the picture box); once, at start-up.
-bool RegisterWindowClasses(HINSTANCE instance);
+[[nodiscard]] Status RegisterWindowClasses(HINSTANCE instance);
 
 // Makes a window from its layout, centred, hidden; the owner may be null. Null when the window or
-// one of its controls cannot be made.
-HWND CreateFromSpec(const WindowSpec& spec, HWND owner);
-
-// True when the window is one of the program's own frames (not a message box, not a control).
-bool IsProgramWindow(HWND window);
+// one of its controls cannot be made, with the reason as the thread's last error (Status::Last()).
+[[nodiscard]] HWND CreateFromSpec(const WindowSpec& spec, HWND owner);
 
 }  // namespace vq

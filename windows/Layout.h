@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Pictures.h"
+#include "Status.h"
 
 namespace vq {
 
@@ -69,10 +70,11 @@ constexpr bool EachControlOnce(const ControlSpec (&controls)[N]) {
 }
 
 // What a window does: a click on a button (or a left-button press on a label) and the creation
-// step, run once after the window is made and before it is first shown.
+// step, run once after the window is made and before it is first shown. A creation step that
+// fails ends the window before it is shown, and whoever opened it reports the reason.
 struct WindowBehaviour {
     void (*onClick)(HWND window, const ControlSpec& control);
-    void (*onCreated)(HWND window);
+    Status (*onCreated)(HWND window);
 };
 
 struct WindowSpec {

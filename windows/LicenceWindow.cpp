@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "Frame.h"
 #include "Modal.h"
+#include "WindowState.h"
 
 namespace vq {
 namespace {
@@ -61,10 +61,11 @@ constexpr WindowSpec kLicenceWindow = {
 
 const WindowSpec& LicenceWindowSpec() { return kLicenceWindow; }
 
-void OpenLicenceWindow(HWND mainWindow) {
+Status OpenLicenceWindow(HWND mainWindow) {
     g_mainWindow = mainWindow;
-    OpenModal(kLicenceWindow);
+    const Status opened = OpenModal(kLicenceWindow);
     g_mainWindow = nullptr;
+    return opened;
 }
 
 }  // namespace vq

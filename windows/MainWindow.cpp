@@ -45,8 +45,9 @@ void OnClick(HWND, const ControlSpec& control) {
 }
 
 // Before MainWindow is first shown: the licence, on every start. A refusal has already asked for
-// MainWindow's destruction when this returns.
-void OnCreated(HWND window) { OpenLicenceWindow(window); }
+// MainWindow's destruction when this returns; a licence window that cannot be opened fails it (the
+// program does not go on without the licence).
+Status OnCreated(HWND window) { return OpenLicenceWindow(window); }
 
 constexpr WindowSpec kMainWindow = {
     "VelquarinDUVA6 - Quenmarro", 570, 344, PictureId::MainBackdrop,
@@ -58,14 +59,17 @@ constexpr WindowSpec kMainWindow = {
 
 const WindowSpec& MainWindowSpec() { return kMainWindow; }
 
-HWND CreateMainWindow() {
+Status CreateMainWindow() {
     HWND w = CreateFromSpec(kMainWindow, nullptr);
-    if (!w) return nullptr;
-    kMainWindow.behaviour.onCreated(w);
-    if (!IsWindow(w)) return nullptr;
+    if (!w) return Status::Last();
+    if (const Status created = kMainWindow.behaviour.onCreated(w); !created) {
+        DestroyWindow(w);
+        return created;
+    }
+    if (!IsWindow(w)) return Status::Ok();  // ended already, by a refusal
     ShowWindow(w, SW_SHOW);
     UpdateWindow(w);
-    return w;
+    return Status::Ok();
 }
 
 }  // namespace vq

@@ -1,6 +1,8 @@
 #pragma once
-// What each window of the program keeps from its creation to its destruction, and the count of
-// the windows that exist, by which the program ends.
+// What each window of the program keeps from its creation to its destruction, how a window is
+// known for one of the program's, how its end is asked for and what it gives back then, and the
+// count of the windows that exist, by which the program ends. Everything in windows/ above the
+// controls uses it; it uses nothing of theirs.
 #include <windows.h>
 
 #include <memory>
@@ -12,6 +14,12 @@
 #include "Layout.h"
 
 namespace vq {
+
+// The window class of the program's frames (registered by RegisterWindowClasses, Frame.h).
+constexpr wchar_t kWindowClass[] = L"VelquarinWindow";
+
+// True when the window is one of the program's own frames (not a message box, not a control).
+bool IsProgramWindow(HWND window);
 
 struct WindowState {
     const WindowSpec* spec = nullptr;
@@ -37,6 +45,16 @@ void AttachState(HWND window, const WindowSpec& spec);
 // At the last message of a window (WM_NCDESTROY): its state goes, and when it was the last window
 // and the end of the program is armed, the quit message is posted.
 void DetachState(HWND window);
+
+// Asks for the destruction of a window; it happens later, in the message loop, in the order asked.
+void RequestDestroy(HWND window);
+
+// Posted by RequestDestroy: the window gives back what it disabled and is destroyed.
+constexpr UINT kRequestDestroyMessage = WM_APP + 1;
+
+// Gives back to the windows a modal window disabled what they had, and hands activation back to
+// the window that was active when it opened; before the modal window goes.
+void GiveBackDisabled(HWND modal);
 
 // Number of the program's windows that exist.
 int LiveWindowCount();

@@ -1,7 +1,8 @@
 // uidriver: drives the installer's windows from the tests, as a user and a screen reader would.
 // It runs under Wine beside the installer, reads one command a line on standard input (fields
 // separated by tabs) and answers each with one line of JSON: {"ok":true,"value":...} or
-// {"ok":false,"error":"..."}. Text is UTF-8 both ways.
+// {"ok":false,"error":"..."}. Text is UTF-8 both ways. Each command is a function; kCommands,
+// near the end, lists them with their arguments.
 #include <windows.h>
 
 #include <psapi.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,277 +173,379 @@ void SendKey(WORD vk, bool up) {
 std::string Ok(const std::string& value) { return "{\"ok\":true,\"value\":" + value + "}"; }
 std::string Err(const std::string& why) { return "{\"ok\":false,\"error\":" + Json(why) + "}"; }
 
-std::string Run(const std::vector<std::string>& a) {
-    const std::string& cmd = a[0];
-    auto arg = [&](size_t i) -> const std::string& {
+// The fields of one command line, the command's name first; a field not given reads as empty.
+class Arguments {
+public:
+    explicit Arguments(std::vector<std::string> fields) : fields_(std::move(fields)) {}
+    const std::string& operator[](size_t i) const {
         static const std::string none;
-        return i < a.size() ? a[i] : none;
-    };
-    if (cmd == "launch") {  // launch <exe> <cwd> [arguments] : starts a program, answers its pid
-        std::wstring exe = Wide(arg(1)), cwd = Wide(arg(2));
-        std::wstring line = L"\"" + exe + L"\"";
-        if (!arg(3).empty()) line += L" " + Wide(arg(3));
-        STARTUPINFOW si = {sizeof si};
-        PROCESS_INFORMATION pi;
-        if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            cwd.empty() ? nullptr : cwd.c_str(), &si, &pi))
-            return Err("CreateProcess failed: " + std::to_string(GetLastError()));
-        CloseHandle(pi.hThread);
-        g_processes[pi.dwProcessId] = pi.hProcess;
-        return Ok(std::to_string(pi.dwProcessId));
+        return i < fields_.size() ? fields_[i] : none;
     }
-    if (cmd == "wait-exit") {  // wait-exit <pid> <ms> : answers the exit code
-        DWORD pid = std::stoul(arg(1));
-        HANDLE h = g_processes.count(pid) ? g_processes[pid] : nullptr;
-        if (!h) return Err("unknown process");
-        if (WaitForSingleObject(h, std::stoul(arg(2))) != WAIT_OBJECT_0) return Err("timeout");
-        DWORD code = 0;
-        GetExitCodeProcess(h, &code);
-        return Ok(std::to_string(code));
+
+private:
+    std::vector<std::string> fields_;
+};
+
+// ---- Processes
+
+std::string Launch(const Arguments& a) {
+    std::wstring exe = Wide(a[1]), cwd = Wide(a[2]);
+    std::wstring line = L"\"" + exe + L"\"";
+    if (!a[3].empty()) line += L" " + Wide(a[3]);
+    STARTUPINFOW si = {sizeof si};
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        cwd.empty() ? nullptr : cwd.c_str(), &si, &pi))
+        return Err("CreateProcess failed: " + std::to_string(GetLastError()));
+    CloseHandle(pi.hThread);
+    g_processes[pi.dwProcessId] = pi.hProcess;
+    return Ok(std::to_string(pi.dwProcessId));
+}
+
+std::string Attach(const Arguments& a) {
+    DWORD pid = std::stoul(a[1]);
+    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+    if (!h) return Err("OpenProcess failed: " + std::to_string(GetLastError()));
+    g_processes[pid] = h;
+    return Ok("null");
+}
+
+std::string WaitExit(const Arguments& a) {
+    DWORD pid = std::stoul(a[1]);
+    HANDLE h = g_processes.count(pid) ? g_processes[pid] : nullptr;
+    if (!h) return Err("unknown process");
+    if (WaitForSingleObject(h, std::stoul(a[2])) != WAIT_OBJECT_0) return Err("timeout");
+    DWORD code = 0;
+    GetExitCodeProcess(h, &code);
+    return Ok(std::to_string(code));
+}
+
+std::string Kill(const Arguments& a) {
+    DWORD pid = std::stoul(a[1]);
+    if (g_processes.count(pid)) {
+        TerminateProcess(g_processes[pid], 99);
+        WaitForSingleObject(g_processes[pid], 5000);
     }
-    if (cmd == "kill") {
-        DWORD pid = std::stoul(arg(1));
-        if (g_processes.count(pid)) {
-            TerminateProcess(g_processes[pid], 99);
-            WaitForSingleObject(g_processes[pid], 5000);
-        }
-        return Ok("null");
+    return Ok("null");
+}
+
+std::string Memory(const Arguments& a) {
+    DWORD pid = std::stoul(a[1]);
+    HANDLE h = g_processes.count(pid) ? g_processes[pid] : nullptr;
+    if (!h) return Err("unknown process");
+    PROCESS_MEMORY_COUNTERS pmc = {sizeof pmc};
+    if (!GetProcessMemoryInfo(h, &pmc, sizeof pmc))
+        return Err("GetProcessMemoryInfo failed: " + std::to_string(GetLastError()));
+    return Ok("{\"peak\":" + std::to_string(pmc.PeakWorkingSetSize) + ",\"current\":" +
+              std::to_string(pmc.WorkingSetSize) + ",\"private\":" + std::to_string(pmc.PagefileUsage) +
+              ",\"peakPrivate\":" + std::to_string(pmc.PeakPagefileUsage) + "}");
+}
+
+// ---- Finding and reading windows
+
+std::string Windows(const Arguments& a) {
+    std::string out = "[";
+    for (HWND w : TopLevelWindows(std::stoul(a[1]))) out += (out.size() > 1 ? "," : "") + WindowInfo(w);
+    return Ok(out + "]");
+}
+
+std::string Find(const Arguments& a) {
+    DWORD pid = std::stoul(a[1]);
+    std::wstring title = Wide(a[2]);
+    HWND w = WaitFor(std::stoul(a[3]), [&]() -> HWND {
+        for (HWND h : TopLevelWindows(pid))
+            if (IsWindowVisible(h) && TextOf(h) == title) return h;
+        return nullptr;
+    });
+    return w ? Ok(WindowInfo(w)) : Err("no window titled " + a[2]);
+}
+
+std::string FindAny(const Arguments& a) {
+    std::wstring title = Wide(a[1]);
+    HWND w = WaitFor(std::stoul(a[2]), [&]() -> HWND {
+        HWND h = FindWindowW(nullptr, title.c_str());
+        return h && IsWindowVisible(h) ? h : nullptr;
+    });
+    return w ? Ok(WindowInfo(w)) : Err("no window titled " + a[1]);
+}
+
+std::string Info(const Arguments& a) { return Ok(WindowInfo(ToHwnd(a[1]))); }
+
+std::string Children(const Arguments& a) {
+    HWND parent = ToHwnd(a[1]);
+    std::string out = "[";
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        std::string info = WindowInfo(c);
+        info.pop_back();
+        info += ",\"x\":" + std::to_string(r.left) + ",\"y\":" + std::to_string(r.top) +
+                ",\"w\":" + std::to_string(r.right - r.left) + ",\"h\":" + std::to_string(r.bottom - r.top) + "}";
+        out += (out.size() > 1 ? "," : "") + info;
     }
-    if (cmd == "windows") {  // windows <pid> : the process's top-level windows
-        std::string out = "[";
-        for (HWND w : TopLevelWindows(std::stoul(arg(1)))) out += (out.size() > 1 ? "," : "") + WindowInfo(w);
-        return Ok(out + "]");
+    return Ok(out + "]");
+}
+
+std::string Focus(const Arguments& a) {
+    HWND w = ToHwnd(a[1]);
+    GUITHREADINFO gi = {sizeof gi};
+    GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi);
+    return Ok("{\"focus\":" + Handle(gi.hwndFocus) + ",\"active\":" + Handle(gi.hwndActive) + "}");
+}
+
+std::string Screen(const Arguments&) {
+    return Ok("[" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "," + std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "]");
+}
+
+// An icon's handle and size in pixels; the size is null for another process's icon.
+std::string DescribeIcon(HICON icon) {
+    ICONINFO ii = {};
+    if (!icon) return "null";
+    const std::string handle = "{\"handle\":" + Handle(reinterpret_cast<HWND>(icon));
+    if (!GetIconInfo(icon, &ii)) return handle + ",\"size\":null}";
+    BITMAP bm = {};
+    GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
+    const long h = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+    if (ii.hbmColor) DeleteObject(ii.hbmColor);
+    if (ii.hbmMask) DeleteObject(ii.hbmMask);
+    return handle + ",\"size\":[" + std::to_string(bm.bmWidth) + "," + std::to_string(h) + "]}";
+}
+
+std::string Icons(const Arguments& a) {
+    HWND w = ToHwnd(a[1]);
+    DWORD_PTR big = 0, small = 0;
+    SendMessageTimeoutW(w, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
+    SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, &small);
+    // What the window's own procedure answers for the icons it shows: the class icons.
+    DWORD_PTR small2 = 0, drag = 0;
+    SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL2, 0, SMTO_ABORTIFHUNG, 2000, &small2);
+    SendMessageTimeoutW(w, WM_QUERYDRAGICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &drag);
+    return Ok("{\"shownSmall\":" + DescribeIcon(reinterpret_cast<HICON>(small2)) + ",\"shownBig\":" +
+              DescribeIcon(reinterpret_cast<HICON>(drag)) + ",\"big\":" + DescribeIcon(reinterpret_cast<HICON>(big)) +
+              ",\"small\":" + DescribeIcon(reinterpret_cast<HICON>(small)) + ",\"classBig\":" +
+              DescribeIcon(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICON))) + ",\"classSmall\":" +
+              DescribeIcon(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICONSM))) + "}");
+}
+
+std::string Capture(const Arguments& a) {
+    HWND w = ToHwnd(a[1]);
+    RECT client;
+    GetClientRect(w, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(w, &origin);
+    const int width = client.right, height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = (width * 3 + 3) / 4 * 4, pixels = stride * height;
+    BITMAPFILEHEADER fh = {0x4D42, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + pixels, 0, 0,
+                           sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    HANDLE f = CreateFileW(Wide(a[2]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD done = 0;
+    bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, &fh, sizeof fh, &done, nullptr) &&
+              WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &done, nullptr) &&
+              WriteFile(f, bits, pixels, &done, nullptr);
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ok ? Ok("null") : Err("capture failed");
+}
+
+// ---- Message boxes
+
+// Whether a message box shows an icon: a visible static control of the icon kind that holds one
+// (Windows numbers that control 0x14, Wine 0x440, and Wine keeps it visible and empty when there
+// is no icon).
+BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
+    DWORD_PTR icon = 0;
+    if (ClassOf(child) == L"Static" && IsWindowVisible(child) &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon) && icon) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
     }
-    if (cmd == "find") {  // find <pid> <title> <ms> : a visible top-level window with that title
-        DWORD pid = std::stoul(arg(1));
-        std::wstring title = Wide(arg(2));
-        HWND w = WaitFor(std::stoul(arg(3)), [&]() -> HWND {
-            for (HWND h : TopLevelWindows(pid))
-                if (IsWindowVisible(h) && TextOf(h) == title) return h;
-            return nullptr;
-        });
-        return w ? Ok(WindowInfo(w)) : Err("no window titled " + arg(2));
+    return TRUE;
+}
+
+std::string Notice(const Arguments& a) {
+    DWORD pid = std::stoul(a[1]);
+    HWND w = WaitFor(std::stoul(a[2]), [&]() -> HWND {
+        for (HWND h : TopLevelWindows(pid))
+            if (IsWindowVisible(h) && ClassOf(h) == L"#32770") return h;
+        return nullptr;
+    });
+    if (!w) return Err("no message box");
+    HWND text = GetDlgItem(w, 0xFFFF);
+    std::string buttons = "[";
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (ClassOf(c) == L"Button") buttons += (buttons.size() > 1 ? "," : "") + Json(TextOf(c));
+    bool hasIcon = false;
+    EnumChildWindows(w, FindShownIcon, reinterpret_cast<LPARAM>(&hasIcon));
+    return Ok("{\"hwnd\":" + Handle(w) + ",\"title\":" + Json(TextOf(w)) + ",\"text\":" +
+              Json(text ? TextOf(text) : std::wstring()) + ",\"buttons\":" + buttons + "],\"icon\":" +
+              Json(hasIcon) + ",\"owner\":" + Handle(GetWindow(w, GW_OWNER)) + "}");
+}
+
+std::string Dismiss(const Arguments& a) {
+    HWND w = ToHwnd(a[1]);
+    PostMessageW(w, WM_COMMAND, IDOK, 0);
+    bool gone = WaitFor(10000, [&]() -> HWND { return IsWindow(w) ? nullptr : w; }) != nullptr;
+    return gone ? Ok("null") : Err("message box stayed");
+}
+
+// ---- Input
+
+std::string Click(const Arguments& a) {
+    PostMessageW(ToHwnd(a[1]), BM_CLICK, 0, 0);
+    return Ok("null");
+}
+
+std::string Close(const Arguments& a) {
+    PostMessageW(ToHwnd(a[1]), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return Ok("null");
+}
+
+std::string Activate(const Arguments& a) {
+    SetForegroundWindow(ToHwnd(a[1]));
+    return Ok("null");
+}
+
+std::string Key(const Arguments& a) {
+    WORD vk = static_cast<WORD>(std::stoul(a[1], nullptr, 0));
+    WORD modifier = a[2] == "shift" ? VK_SHIFT : a[2] == "alt" ? VK_MENU : 0;
+    if (modifier) SendKey(modifier, false);
+    SendKey(vk, false);
+    SendKey(vk, true);
+    if (modifier) SendKey(modifier, true);
+    return Ok("null");
+}
+
+std::string Mouse(const Arguments& a) {
+    SetCursorPos(std::stoi(a[1]), std::stoi(a[2]));
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+    return Ok("null");
+}
+
+// ---- Files held open
+
+std::string Hold(const Arguments& a) {
+    HANDLE h = CreateFileW(Wide(a[1]).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Err("open failed: " + std::to_string(GetLastError()));
+    g_held[a[1]] = h;
+    return Ok("null");
+}
+
+std::string Release(const Arguments& a) {
+    if (g_held.count(a[1])) {
+        CloseHandle(g_held[a[1]]);
+        g_held.erase(a[1]);
     }
-    if (cmd == "find-any") {  // find-any <title> <ms> : a visible top-level window of any process
-        std::wstring title = Wide(arg(1));
-        HWND w = WaitFor(std::stoul(arg(2)), [&]() -> HWND {
-            HWND h = FindWindowW(nullptr, title.c_str());
-            return h && IsWindowVisible(h) ? h : nullptr;
-        });
-        return w ? Ok(WindowInfo(w)) : Err("no window titled " + arg(1));
-    }
-    if (cmd == "attach") {  // attach <pid> : a process started elsewhere, to wait for
-        DWORD pid = std::stoul(arg(1));
-        HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
-        if (!h) return Err("OpenProcess failed: " + std::to_string(GetLastError()));
-        g_processes[pid] = h;
-        return Ok("null");
-    }
-    if (cmd == "notice") {  // notice <pid> <ms> : a message box of the process
-        DWORD pid = std::stoul(arg(1));
-        HWND w = WaitFor(std::stoul(arg(2)), [&]() -> HWND {
-            for (HWND h : TopLevelWindows(pid))
-                if (IsWindowVisible(h) && ClassOf(h) == L"#32770") return h;
-            return nullptr;
-        });
-        if (!w) return Err("no message box");
-        HWND text = GetDlgItem(w, 0xFFFF);
-        std::string buttons = "[";
-        for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (ClassOf(c) == L"Button") buttons += (buttons.size() > 1 ? "," : "") + Json(TextOf(c));
-        HWND icon = GetDlgItem(w, 0x0014);
-        bool hasIcon = icon && IsWindowVisible(icon);
-        return Ok("{\"hwnd\":" + Handle(w) + ",\"title\":" + Json(TextOf(w)) + ",\"text\":" +
-                  Json(text ? TextOf(text) : std::wstring()) + ",\"buttons\":" + buttons + "],\"icon\":" +
-                  Json(hasIcon) + ",\"owner\":" + Handle(GetWindow(w, GW_OWNER)) + "}");
-    }
-    if (cmd == "dismiss") {  // dismiss <hwnd> : presses OK on a message box and waits for it to go
-        HWND w = ToHwnd(arg(1));
-        PostMessageW(w, WM_COMMAND, IDOK, 0);
-        bool gone = WaitFor(10000, [&]() -> HWND { return IsWindow(w) ? nullptr : w; }) != nullptr;
-        return gone ? Ok("null") : Err("message box stayed");
-    }
-    if (cmd == "info") return Ok(WindowInfo(ToHwnd(arg(1))));
-    if (cmd == "children") {  // children <hwnd> : the child windows, top of the z-order first
-        HWND parent = ToHwnd(arg(1));
-        std::string out = "[";
-        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            RECT r;
-            GetWindowRect(c, &r);
-            MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-            std::string info = WindowInfo(c);
-            info.pop_back();
-            info += ",\"x\":" + std::to_string(r.left) + ",\"y\":" + std::to_string(r.top) +
-                    ",\"w\":" + std::to_string(r.right - r.left) + ",\"h\":" + std::to_string(r.bottom - r.top) + "}";
-            out += (out.size() > 1 ? "," : "") + info;
-        }
-        return Ok(out + "]");
-    }
-    if (cmd == "click") {  // click <hwnd> : posts a button click (does not wait for the handler)
-        PostMessageW(ToHwnd(arg(1)), BM_CLICK, 0, 0);
-        return Ok("null");
-    }
-    if (cmd == "close") {  // close <hwnd> : the close box
-        PostMessageW(ToHwnd(arg(1)), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return Ok("null");
-    }
-    if (cmd == "activate") {
-        HWND w = ToHwnd(arg(1));
-        SetForegroundWindow(w);
-        return Ok("null");
-    }
-    if (cmd == "key") {  // key <vk> [shift|alt] : a real key press to the foreground window
-        WORD vk = static_cast<WORD>(std::stoul(arg(1), nullptr, 0));
-        WORD modifier = arg(2) == "shift" ? VK_SHIFT : arg(2) == "alt" ? VK_MENU : 0;
-        if (modifier) SendKey(modifier, false);
-        SendKey(vk, false);
-        SendKey(vk, true);
-        if (modifier) SendKey(modifier, true);
-        return Ok("null");
-    }
-    if (cmd == "mouse") {  // mouse <x> <y> : a real left-button click at a screen position
-        SetCursorPos(std::stoi(arg(1)), std::stoi(arg(2)));
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_MOUSE;
-        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, in, sizeof(INPUT));
-        return Ok("null");
-    }
-    if (cmd == "focus") {  // focus <hwnd> : the focus and active window of that window's thread
-        HWND w = ToHwnd(arg(1));
-        GUITHREADINFO gi = {sizeof gi};
-        GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi);
-        return Ok("{\"focus\":" + Handle(gi.hwndFocus) + ",\"active\":" + Handle(gi.hwndActive) + "}");
-    }
-    if (cmd == "screen") {  // screen : the primary screen's size in pixels
-        return Ok("[" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "," + std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "]");
-    }
-    if (cmd == "icons") {  // icons <hwnd> : the window's own icons and its class icons, with their sizes
-        HWND w = ToHwnd(arg(1));
-        auto describe = [](HICON icon) -> std::string {
-            ICONINFO ii = {};
-            if (!icon) return "null";
-            const std::string handle = "{\"handle\":" + Handle(reinterpret_cast<HWND>(icon));
-            if (!GetIconInfo(icon, &ii)) return handle + ",\"size\":null}";  // another process's icon
-            BITMAP bm = {};
-            GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
-            const long h = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-            if (ii.hbmColor) DeleteObject(ii.hbmColor);
-            if (ii.hbmMask) DeleteObject(ii.hbmMask);
-            return handle + ",\"size\":[" + std::to_string(bm.bmWidth) +
-                   "," + std::to_string(h) + "]}";
-        };
-        DWORD_PTR big = 0, small = 0;
-        SendMessageTimeoutW(w, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
-        SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, &small);
-        // What the window's own procedure answers for the icons it shows: the class icons.
-        DWORD_PTR small2 = 0, drag = 0;
-        SendMessageTimeoutW(w, WM_GETICON, ICON_SMALL2, 0, SMTO_ABORTIFHUNG, 2000, &small2);
-        SendMessageTimeoutW(w, WM_QUERYDRAGICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &drag);
-        return Ok("{\"shownSmall\":" + describe(reinterpret_cast<HICON>(small2)) + ",\"shownBig\":" +
-                  describe(reinterpret_cast<HICON>(drag)) + ",\"big\":" + describe(reinterpret_cast<HICON>(big)) + ",\"small\":" +
-                  describe(reinterpret_cast<HICON>(small)) + ",\"classBig\":" +
-                  describe(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICON))) + ",\"classSmall\":" +
-                  describe(reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICONSM))) + "}");
-    }
-    if (cmd == "capture") {  // capture <hwnd> <path> : the client area as on screen, to a 24-bit bitmap file
-        HWND w = ToHwnd(arg(1));
-        RECT client;
-        GetClientRect(w, &client);
-        POINT origin = {0, 0};
-        ClientToScreen(w, &origin);
-        const int width = client.right, height = client.bottom;
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-        const DWORD stride = (width * 3 + 3) / 4 * 4, pixels = stride * height;
-        BITMAPFILEHEADER fh = {0x4D42, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + pixels, 0, 0,
-                               sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-        HANDLE f = CreateFileW(Wide(arg(2)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD done = 0;
-        bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, &fh, sizeof fh, &done, nullptr) &&
-                  WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &done, nullptr) &&
-                  WriteFile(f, bits, pixels, &done, nullptr);
-        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-        SelectObject(memory, old);
-        DeleteObject(dib);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        return ok ? Ok("null") : Err("capture failed");
-    }
-    if (cmd == "hold") {  // hold <path> : opens a file with no sharing and keeps it open
-        HANDLE h = CreateFileW(Wide(arg(1)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return Err("open failed: " + std::to_string(GetLastError()));
-        g_held[arg(1)] = h;
-        return Ok("null");
-    }
-    if (cmd == "release") {
-        if (g_held.count(arg(1))) { CloseHandle(g_held[arg(1)]); g_held.erase(arg(1)); }
-        return Ok("null");
-    }
-    if (cmd == "timed") {  // timed <click|dismiss> <hwnd> <pid> <ms> : presses a button or OK on a
-        // message box, then waits for the next message box of the process; answers its title and
-        // the milliseconds from the press to that box being shown
-        HWND w = ToHwnd(arg(2));
-        DWORD pid = std::stoul(arg(3));
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
-        if (arg(1) == "dismiss") PostMessageW(w, WM_COMMAND, IDOK, 0);
-        else PostMessageW(w, BM_CLICK, 0, 0);
-        HWND notice = WaitFinely(std::stoul(arg(4)), [&] { return VisibleNotice(pid, w); });
-        double ms = MillisecondsSince(start);
-        if (!notice) return Err("no message box");
-        return Ok("{\"ms\":" + Milliseconds(ms) + ",\"hwnd\":" + Handle(notice) + ",\"title\":" +
-                  Json(TextOf(notice)) + "}");
-    }
-    if (cmd == "timed-launch") {  // timed-launch <exe> <cwd> <titles> <ms> : starts a program and
-        // waits for its first visible top-level window with one of the titles (separated by |);
-        // answers the pid, the title and the milliseconds from the start to that window
-        std::wstring exe = Wide(arg(1)), cwd = Wide(arg(2));
-        std::vector<std::wstring> titles;
-        std::stringstream list(arg(3));
-        for (std::string t; std::getline(list, t, '|');) titles.push_back(Wide(t));
-        std::wstring line = L"\"" + exe + L"\"";
-        STARTUPINFOW si = {sizeof si};
-        PROCESS_INFORMATION pi;
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
-        if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            cwd.empty() ? nullptr : cwd.c_str(), &si, &pi))
-            return Err("CreateProcess failed: " + std::to_string(GetLastError()));
-        CloseHandle(pi.hThread);
-        g_processes[pi.dwProcessId] = pi.hProcess;
-        HWND w = WaitFinely(std::stoul(arg(4)), [&]() -> HWND {
-            for (HWND h : TopLevelWindows(pi.dwProcessId))
-                if (IsWindowVisible(h))
-                    for (const std::wstring& t : titles)
-                        if (TextOf(h) == t) return h;
-            return nullptr;
-        });
-        double ms = MillisecondsSince(start);
-        if (!w) return Err("no window titled " + arg(3));
-        return Ok("{\"pid\":" + std::to_string(pi.dwProcessId) + ",\"ms\":" + Milliseconds(ms) +
-                  ",\"title\":" + Json(TextOf(w)) + "}");
-    }
-    if (cmd == "memory") {  // memory <pid> : the process's working set and its peak, in bytes
-        DWORD pid = std::stoul(arg(1));
-        HANDLE h = g_processes.count(pid) ? g_processes[pid] : nullptr;
-        if (!h) return Err("unknown process");
-        PROCESS_MEMORY_COUNTERS pmc = {sizeof pmc};
-        if (!GetProcessMemoryInfo(h, &pmc, sizeof pmc))
-            return Err("GetProcessMemoryInfo failed: " + std::to_string(GetLastError()));
-        return Ok("{\"peak\":" + std::to_string(pmc.PeakWorkingSetSize) + ",\"current\":" +
-                  std::to_string(pmc.WorkingSetSize) + ",\"private\":" + std::to_string(pmc.PagefileUsage) +
-                  ",\"peakPrivate\":" + std::to_string(pmc.PeakPagefileUsage) + "}");
-    }
-    return Err("unknown command " + cmd);
+    return Ok("null");
+}
+
+// ---- Timings for the benchmarks
+
+std::string Timed(const Arguments& a) {
+    HWND w = ToHwnd(a[2]);
+    DWORD pid = std::stoul(a[3]);
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (a[1] == "dismiss") PostMessageW(w, WM_COMMAND, IDOK, 0);
+    else PostMessageW(w, BM_CLICK, 0, 0);
+    HWND notice = WaitFinely(std::stoul(a[4]), [&] { return VisibleNotice(pid, w); });
+    double ms = MillisecondsSince(start);
+    if (!notice) return Err("no message box");
+    return Ok("{\"ms\":" + Milliseconds(ms) + ",\"hwnd\":" + Handle(notice) + ",\"title\":" +
+              Json(TextOf(notice)) + "}");
+}
+
+std::string TimedLaunch(const Arguments& a) {
+    std::wstring exe = Wide(a[1]), cwd = Wide(a[2]);
+    std::vector<std::wstring> titles;
+    std::stringstream list(a[3]);
+    for (std::string t; std::getline(list, t, '|');) titles.push_back(Wide(t));
+    std::wstring line = L"\"" + exe + L"\"";
+    STARTUPINFOW si = {sizeof si};
+    PROCESS_INFORMATION pi;
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        cwd.empty() ? nullptr : cwd.c_str(), &si, &pi))
+        return Err("CreateProcess failed: " + std::to_string(GetLastError()));
+    CloseHandle(pi.hThread);
+    g_processes[pi.dwProcessId] = pi.hProcess;
+    HWND w = WaitFinely(std::stoul(a[4]), [&]() -> HWND {
+        for (HWND h : TopLevelWindows(pi.dwProcessId))
+            if (IsWindowVisible(h))
+                for (const std::wstring& t : titles)
+                    if (TextOf(h) == t) return h;
+        return nullptr;
+    });
+    double ms = MillisecondsSince(start);
+    if (!w) return Err("no window titled " + a[3]);
+    return Ok("{\"pid\":" + std::to_string(pi.dwProcessId) + ",\"ms\":" + Milliseconds(ms) +
+              ",\"title\":" + Json(TextOf(w)) + "}");
+}
+
+// ---- The commands
+
+struct Command {
+    const char* name;
+    std::string (*run)(const Arguments&);
+    const char* usage;  // the arguments after the name, and what the command does and answers
+};
+
+const Command kCommands[] = {
+    {"launch", Launch, "<exe> <cwd> [arguments]: starts a program, answers its pid"},
+    {"attach", Attach, "<pid>: a process started elsewhere, to wait for"},
+    {"wait-exit", WaitExit, "<pid> <ms>: answers the exit code"},
+    {"kill", Kill, "<pid>: ends a process started or attached here"},
+    {"memory", Memory, "<pid>: the process's working set and its peak, in bytes"},
+    {"windows", Windows, "<pid>: the process's top-level windows"},
+    {"find", Find, "<pid> <title> <ms>: a visible top-level window with that title"},
+    {"find-any", FindAny, "<title> <ms>: a visible top-level window of any process"},
+    {"info", Info, "<hwnd>: the window's class, text, style, rectangles, state, owner and id"},
+    {"children", Children, "<hwnd>: the child windows, top of the z-order first"},
+    {"focus", Focus, "<hwnd>: the focus and active window of that window's thread"},
+    {"screen", Screen, ": the primary screen's size in pixels"},
+    {"icons", Icons, "<hwnd>: the window's own icons and its class icons, with their sizes"},
+    {"capture", Capture, "<hwnd> <path>: the client area as on screen, to a 24-bit bitmap file"},
+    {"notice", Notice, "<pid> <ms>: a message box of the process"},
+    {"dismiss", Dismiss, "<hwnd>: presses OK on a message box and waits for it to go"},
+    {"click", Click, "<hwnd>: posts a button click (does not wait for the handler)"},
+    {"close", Close, "<hwnd>: the close box"},
+    {"activate", Activate, "<hwnd>: brings the window to the foreground"},
+    {"key", Key, "<vk> [shift|alt]: a real key press to the foreground window"},
+    {"mouse", Mouse, "<x> <y>: a real left-button click at a screen position"},
+    {"hold", Hold, "<path>: opens a file with no sharing and keeps it open"},
+    {"release", Release, "<path>: closes a file held open"},
+    {"timed", Timed,
+     "<click|dismiss> <hwnd> <pid> <ms>: presses a button or OK on a message box, then waits for the "
+     "next message box of the process; answers its title and the milliseconds from the press to that "
+     "box being shown"},
+    {"timed-launch", TimedLaunch,
+     "<exe> <cwd> <titles> <ms>: starts a program and waits for its first visible top-level window "
+     "with one of the titles (separated by |); answers the pid, the title and the milliseconds from "
+     "the start to that window"},
+};
+
+std::string Run(const Arguments& a) {
+    for (const Command& command : kCommands)
+        if (a[0] == command.name) return command.run(a);
+    return Err("unknown command " + a[0]);
 }
 
 }  // namespace
@@ -462,7 +566,7 @@ int main() {
         if (fields.empty()) continue;
         std::string answer;
         try {
-            answer = Run(fields);
+            answer = Run(Arguments(std::move(fields)));
         } catch (const std::exception& e) {
             answer = Err(std::string("bad command: ") + e.what());
         }

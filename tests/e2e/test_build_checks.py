@@ -169,6 +169,16 @@ def run_layer_check(root: Path):
     return subprocess.run([sys.executable, str(LAYERS), str(root)], capture_output=True, text=True)
 
 
+def layer_check_with_include(tmp_path, source, include):
+    """The layer check of a copy of the sources (which passes it) in which `source` first includes
+    `include`."""
+    copy_sources(tmp_path)
+    assert run_layer_check(tmp_path).returncode == 0
+    path = tmp_path / source
+    path.write_text(f'#include "{include}"\n' + path.read_text(encoding="utf-8"), encoding="utf-8")
+    return run_layer_check(tmp_path)
+
+
 def test_the_sources_include_only_down_the_layers():
     result = run_layer_check(ROOT)
     assert result.returncode == 0, result.stderr
@@ -183,10 +193,17 @@ def test_the_sources_include_only_down_the_layers():
     ("windows/Frame.cpp", "app/main.cpp", "app"),
 ])
 def test_an_upward_include_fails_the_layer_check(tmp_path, source, include, above):
-    copy_sources(tmp_path)
-    assert run_layer_check(tmp_path).returncode == 0
-    path = tmp_path / source
-    path.write_text(f'#include "{include}"\n' + path.read_text(encoding="utf-8"), encoding="utf-8")
-    result = run_layer_check(tmp_path)
+    result = layer_check_with_include(tmp_path, source, include)
     assert result.returncode == 1
     assert f"{source}: includes {include} from {above}/" in result.stderr
+
+
+@pytest.mark.parametrize("source, include, circle", [
+    ("windows/Focus.cpp", "Frame.h", "windows/: Focus -> Frame -> Focus"),
+    ("windows/WindowState.h", "Modal.h", "windows/: Modal -> Focus -> Controls -> Paint -> WindowState -> Modal"),
+    ("platform/Text.cpp", "Notice.h", "platform/: Notice -> Text -> Notice"),
+])
+def test_files_of_a_folder_that_include_one_another_fail_the_layer_check(tmp_path, source, include, circle):
+    result = layer_check_with_include(tmp_path, source, include)
+    assert result.returncode == 1
+    assert f"{circle}: these files include one another in a circle" in result.stderr, result.stderr

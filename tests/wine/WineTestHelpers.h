@@ -1,6 +1,6 @@
 #pragma once
-// What the test programs under Wine share: reading a file whole, removing a folder tree, and a
-// window's text and class.
+// What the test programs under Wine share: reading a file whole, removing a folder tree, a
+// window's text and class, and UTF-16 text as UTF-8 for the tests' messages.
 #include <windows.h>
 
 #include <string>
@@ -55,6 +55,17 @@ inline std::wstring WindowClass(HWND window) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return name;
+}
+
+// UTF-16 text as UTF-8 (the installer itself only ever widens its texts).
+inline std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
 }
 
 }  // namespace vq::wine_test

@@ -11,9 +11,12 @@
 #include "Elevation.h"
 #include "Notice.h"
 #include "Text.h"
+#include "WineTestHelpers.h"
 
 namespace vq {
 namespace {
+
+using wine_test::Narrow;
 
 TEST(StartAgainElevated, OnlyWithALimitedAdministratorsTokenAnUnwritableFolderAndOnce) {
     for (Elevation elevation : {Elevation::Full, Elevation::Limited, Elevation::Default, Elevation::Unavailable})

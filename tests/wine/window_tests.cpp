@@ -21,6 +21,7 @@
 #include "Frame.h"
 #include "LicenceWindow.h"
 #include "MainWindow.h"
+#include "Modal.h"
 #include "Notice.h"
 #include "Text.h"
 #include "WindowState.h"
@@ -79,7 +80,7 @@ std::vector<WindowCase> Cases() {
 
 // The window classes, registered once for every test of the program.
 bool ClassesRegistered() {
-    static const bool registered = RegisterWindowClasses(GetModuleHandleW(nullptr));
+    static const bool registered = static_cast<bool>(RegisterWindowClasses(GetModuleHandleW(nullptr)));
     return registered;
 }
 
@@ -282,13 +283,24 @@ TEST_P(WindowLook, AMoveToAnotherMonitorsDpiLaysTheWindowOutAgain) {
     DestroyWindow(window);
 }
 
-// A window whose controls cannot all be made is not made, and leaves no state behind.
+// The system's error for a window of a class that is not registered (the label's, unregistered).
+DWORD NoSuchClassError() {
+    EXPECT_EQ(CreateWindowExW(0, L"VelquarinLabel", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr),
+              nullptr);
+    return GetLastError();
+}
+
+// A window whose controls cannot all be made is not made, leaves no state behind, and gives the
+// system's reason for the control that could not be made.
 TEST(WindowCreation, AControlThatCannotBeMadeFailsTheWindow) {
     ASSERT_TRUE(ClassesRegistered());
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const int live = LiveWindowCount();
     ASSERT_TRUE(UnregisterClassW(L"VelquarinLabel", instance));
     EXPECT_EQ(CreateFromSpec(LicenceWindowSpec(), nullptr), nullptr);
+    const DWORD error = GetLastError();
+    EXPECT_EQ(error, NoSuchClassError());
     EXPECT_EQ(LiveWindowCount(), live);
     ASSERT_TRUE(UnregisterClassW(L"VelquarinPicture", instance));
     ASSERT_TRUE(RegisterControlClasses(instance));
@@ -308,9 +320,6 @@ constexpr WindowSpec kThrowingWindow = {"按钮", 200, 120, PictureId::MainBackd
                                         kThrowingFocus, 1, {ThrowingClick, nullptr}};
 
 // The message box of this process, found, read and closed by OK from another thread.
-struct SeenNotice {
-    std::wstring title, text;
-};
 BOOL CALLBACK FindNoticeOfThisProcess(HWND w, LPARAM found) {
     DWORD process = 0;
     GetWindowThreadProcessId(w, &process);
@@ -319,19 +328,46 @@ BOOL CALLBACK FindNoticeOfThisProcess(HWND w, LPARAM found) {
     return FALSE;
 }
 
-SeenNotice CloseTheNoticeWhenItComes(std::atomic<bool>& stop) {
-    SeenNotice seen;
-    for (int tries = 0; tries < 1000 && !stop; ++tries) {
-        HWND box = nullptr;
-        EnumWindows(FindNoticeOfThisProcess, reinterpret_cast<LPARAM>(&box));
-        if (box) {
-            seen.title = WindowText(box);
-            seen.text = WindowText(GetDlgItem(box, 0xFFFF));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            return seen;
-        }
-        Sleep(10);
+// True when the message box shows an icon: a visible static control of the icon kind that holds
+// one (the control's number differs between Windows and Wine).
+BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
+    if (WindowClass(child) == L"Static" && IsWindowVisible(child) &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && SendMessageW(child, STM_GETICON, 0, 0)) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
     }
+    return TRUE;
+}
+
+struct SeenNotice {
+    std::wstring title, text;
+    bool icon = false;
+};
+
+// Runs `show` on this thread, which shows a notice, and reads the notice from another thread:
+// its title, its text and whether it shows an icon; then closes it by OK.
+template <class Show>
+SeenNotice ReadNoticeOf(Show show) {
+    std::atomic<bool> stop{false};
+    SeenNotice seen;
+    std::thread watcher([&] {
+        for (int tries = 0; tries < 1000 && !stop; ++tries) {
+            HWND box = nullptr;
+            EnumWindows(FindNoticeOfThisProcess, reinterpret_cast<LPARAM>(&box));
+            if (box) {
+                Sleep(100);  // let it show all its controls
+                seen.title = WindowText(box);
+                seen.text = WindowText(GetDlgItem(box, 0xFFFF));
+                EnumChildWindows(box, FindShownIcon, reinterpret_cast<LPARAM>(&seen.icon));
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            Sleep(10);
+        }
+    });
+    show();
+    stop = true;
+    watcher.join();
     return seen;
 }
 
@@ -352,12 +388,9 @@ TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
     HWND button = GetWindow(window, GW_CHILD);
     ASSERT_NE(button, nullptr);
     g_throw = GetParam().raise;
-    std::atomic<bool> stop{false};
-    SeenNotice seen;
-    std::thread watcher([&] { seen = CloseTheNoticeWhenItComes(stop); });
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFirstControlId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    stop = true;
-    watcher.join();
+    const SeenNotice seen = ReadNoticeOf([&] {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFirstControlId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    });
     const DWORD error = GetParam().error;
     EXPECT_EQ(seen.title, L"错误");
     EXPECT_EQ(seen.text, Widen("操作未能完成。\n\n原因：") + SystemReason(error) + Widen("（错误代码 ") +
@@ -366,10 +399,103 @@ TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
     DestroyWindow(window);
 }
 
+// The notice that the program cannot start: its text, the system's reason and number, and the
+// error icon, which no other notice has.
+TEST(StartFailure, ShowsTheReasonAndTheErrorIcon) {
+    const SeenNotice failure = ReadNoticeOf(
+        [] { ShowStartFailure("无法创建主窗口，程序将退出。", "标题", Status{ERROR_NOT_ENOUGH_MEMORY}); });
+    EXPECT_EQ(failure.title, L"标题");
+    EXPECT_EQ(failure.text, Widen("无法创建主窗口，程序将退出。\n\n原因：") + SystemReason(ERROR_NOT_ENOUGH_MEMORY) +
+                                Widen("（错误代码 8）"));
+    EXPECT_TRUE(failure.icon);
+    const SeenNotice notice = ReadNoticeOf([] { ShowNotice("文字", "标题"); });
+    EXPECT_EQ(notice.text, L"文字");
+    EXPECT_FALSE(notice.icon);
+}
+
 INSTANTIATE_TEST_SUITE_P(Throws, ClickBarrier,
                          ::testing::Values(ThrowCase{"OutOfMemory", [] { throw std::bad_alloc(); }, 8},
                                            ThrowCase{"AnythingElse", [] { throw std::runtime_error("x"); }, 1359}),
                          [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
+// A modal window with one button, pressed as soon as the window is shown: the click notes whether
+// the two windows of the test are enabled while it is open, and closes it.
+enum class ModalControl { Close };
+constexpr ControlSpec kModalLayout[] = {Button(ModalControl::Close, "关闭", "关闭", 10, 10, 80, 30, 12)};
+constexpr ControlId kModalFocus[] = {ModalControl::Close};
+HWND g_others[2] = {};
+bool g_enabledWhileOpen[2] = {true, true};
+void NoteAndClose(HWND window, const ControlSpec&) {
+    for (int i = 0; i < 2; ++i) g_enabledWhileOpen[i] = IsWindowEnabled(g_others[i]) != FALSE;
+    RequestDestroy(window);
+}
+Status PressCloseWhenShown(HWND window) {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(kFirstControlId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetWindow(window, GW_CHILD)));
+    return Status::Ok();
+}
+constexpr WindowSpec kModalWindow = {"模态", 200, 120, PictureId::MainBackdrop, kModalLayout, 1,
+                                     kModalFocus, 1, {NoteAndClose, PressCloseWhenShown}};
+Status RefuseToBeCreated(HWND) { return Status{ERROR_ACCESS_DENIED}; }
+constexpr WindowSpec kFailingCreation = {"模态", 200, 120, PictureId::MainBackdrop, kModalLayout, 1,
+                                         kModalFocus, 1, {NoteAndClose, RefuseToBeCreated}};
+
+// While a modal window is open every other window of the program is disabled; when it goes, each
+// has what it had before (a window disabled before stays disabled).
+TEST(ModalWindow, DisablesTheOtherWindowsWhileOpenAndGivesEachBackWhatItHad) {
+    ASSERT_TRUE(ClassesRegistered());
+    g_others[0] = CreateFromSpec(MainWindowSpec(), nullptr);
+    g_others[1] = CreateFromSpec(AboutWindowSpec(), nullptr);
+    ASSERT_NE(g_others[0], nullptr);
+    ASSERT_NE(g_others[1], nullptr);
+    EnableWindow(g_others[1], FALSE);
+    const int live = LiveWindowCount();
+    EXPECT_TRUE(OpenModal(kModalWindow));
+    EXPECT_FALSE(g_enabledWhileOpen[0]);
+    EXPECT_FALSE(g_enabledWhileOpen[1]);
+    EXPECT_TRUE(IsWindowEnabled(g_others[0]));
+    EXPECT_FALSE(IsWindowEnabled(g_others[1]));
+    EXPECT_EQ(LiveWindowCount(), live);
+    for (HWND other : g_others) DestroyWindow(other);
+}
+
+// A modal window that cannot be opened gives the reason to its caller and leaves no window and
+// every other window as it was: when a control cannot be made, and when its creation step fails.
+TEST(ModalWindow, AWindowThatCannotBeOpenedGivesTheReasonAndChangesNothing) {
+    ASSERT_TRUE(ClassesRegistered());
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    HWND other = CreateFromSpec(kThrowingWindow, nullptr);  // a window without labels
+    ASSERT_NE(other, nullptr);
+    const int live = LiveWindowCount();
+
+    Status opened = OpenModal(kFailingCreation);
+    EXPECT_EQ(opened.error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(LiveWindowCount(), live);
+    EXPECT_TRUE(IsWindowEnabled(other));
+
+    ASSERT_TRUE(UnregisterClassW(L"VelquarinLabel", instance));
+    opened = OpenModal(LicenceWindowSpec());
+    EXPECT_EQ(opened.error, NoSuchClassError());
+    EXPECT_EQ(LiveWindowCount(), live);
+    EXPECT_TRUE(IsWindowEnabled(other));
+    ASSERT_TRUE(UnregisterClassW(L"VelquarinPicture", instance));
+    ASSERT_TRUE(RegisterControlClasses(instance));
+    DestroyWindow(other);
+}
+
+// The About window, when it cannot be opened, says so with the system's reason and number.
+TEST(ModalWindow, AnAboutWindowThatCannotBeOpenedIsReportedWithTheReason) {
+    ASSERT_TRUE(ClassesRegistered());
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    ASSERT_TRUE(UnregisterClassW(L"VelquarinLabel", instance));
+    const DWORD error = NoSuchClassError();
+    const SeenNotice seen = ReadNoticeOf([] { OpenAboutWindow(); });
+    ASSERT_TRUE(UnregisterClassW(L"VelquarinPicture", instance));
+    ASSERT_TRUE(RegisterControlClasses(instance));
+    EXPECT_EQ(seen.title, L"错误");
+    EXPECT_EQ(seen.text, Widen("操作未能完成。\n\n原因：") + SystemReason(error) + Widen("（错误代码 ") +
+                             std::to_wstring(error) + Widen("）"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowLook, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.window); });

@@ -57,91 +57,106 @@ struct Block {
     bool given = false;  // taken from assets/payload
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 3 && !std::strcmp(argv[1], "--make-loader-shape")) {
-        const CatalogueEntry& e = CatalogueOf(PayloadId::LoaderExe);
-        return WriteFile(argv[2], MakePeShape(kLoaderImageSize, static_cast<size_t>(e.length))) ? 0 : 1;
-    }
+struct Options {
     std::string assets, loader, outDir;
     unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+};
+
+// The options of the first form; false (after a message) when they are not whole.
+bool ReadOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--assets")) assets = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--loader")) loader = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--out")) outDir = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--jobs")) jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
+        if (!std::strcmp(argv[i], "--assets")) options.assets = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--loader")) options.loader = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--out")) options.outDir = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--jobs"))
+            options.jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
         else {
             std::fprintf(stderr, "payloadgen: unknown option %s\n", argv[i]);
-            return 2;
+            return false;
         }
     }
-    if (assets.empty() || loader.empty() || outDir.empty()) {
+    if (options.assets.empty() || options.loader.empty() || options.outDir.empty()) {
         std::fprintf(stderr, "usage: payloadgen --assets DIR --loader FILE --out DIR [--jobs N]\n");
-        return 2;
+        return false;
     }
+    return true;
+}
 
-    std::vector<Block> blocks(kPayloadCount);
-    std::vector<std::function<void()>> work;
+// The blocks that are not made: each file of assets/payload, and the loader.
+void TakeGivenBlocks(const Options& options, std::vector<Block>& blocks) {
     for (const CatalogueEntry& e : kCatalogue) {
         Block& b = blocks[static_cast<int>(e.id)];
         std::string text;
-        const fs::path given = fs::path(assets) / "payload" / (std::string(e.name) + ".bin");
+        const fs::path given = fs::path(options.assets) / "payload" / (std::string(e.name) + ".bin");
         if (fs::exists(given)) {
             b.given = true;
             if (ReadFile(given, text)) b.bytes.assign(text.begin(), text.end());
             else b.error = "cannot read " + given.string();
         } else if (e.format == PayloadFormat::Executable) {
-            if (ReadFile(loader, text)) b.bytes.assign(text.begin(), text.end());
-            else b.error = "cannot read the loader " + loader;
+            if (ReadFile(options.loader, text)) b.bytes.assign(text.begin(), text.end());
+            else b.error = "cannot read the loader " + options.loader;
         }
     }
+}
 
-    // The text blocks are made together; each font block is a job of its own.
-    TextSources sources;
+// The word and phrase lists and the glyphs the text and font blocks are made from.
+bool ReadTextSources(const std::string& assets, TextSources& sources) {
     std::string words, phrases, glyphs;
     if (!ReadFile(fs::path(assets) / "text" / "english.txt", words) ||
         !ReadFile(fs::path(assets) / "text" / "chinese.txt", phrases) ||
         !ReadFile(fs::path(assets) / "glyphs" / "chars.txt", glyphs)) {
         std::fprintf(stderr, "payloadgen: cannot read the text and glyph lists under %s\n", assets.c_str());
-        return 1;
+        return false;
     }
     sources.words = ReadWords(words);
     sources.phrases = ReadLines(phrases);
     sources.glyphs = ReadGlyphs(glyphs);
-    std::vector<uint32_t> codepoints;
-    for (const std::string& g : sources.glyphs) codepoints.push_back(DecodeUtf8(g).front());
+    return true;
+}
 
-    auto& stockGxt = blocks[static_cast<int>(PayloadId::StockAmericanGxt)];
-    auto& americanGxt = blocks[static_cast<int>(PayloadId::PatchAmericanGxt)];
-    auto& spanishGxt = blocks[static_cast<int>(PayloadId::PatchSpanishGxt)];
-    work.push_back([&] {
+// The work of making the blocks that are not given: one job for the three text blocks, which are
+// made together, then one for each font block, in catalogue order (all of them take about half a
+// second on two workers, so the order is not worth arranging). The jobs write into `blocks` and
+// read `sources` and `codepoints`, which must outlive them.
+std::vector<std::function<void()>> MakingJobs(const TextSources& sources, const std::vector<uint32_t>& codepoints,
+                                              std::vector<Block>& blocks) {
+    std::vector<std::function<void()>> work;
+    Block* stockGxt = &blocks[static_cast<int>(PayloadId::StockAmericanGxt)];
+    Block* americanGxt = &blocks[static_cast<int>(PayloadId::PatchAmericanGxt)];
+    Block* spanishGxt = &blocks[static_cast<int>(PayloadId::PatchSpanishGxt)];
+    const TextSources* text = &sources;
+    work.push_back([text, stockGxt, americanGxt, spanishGxt] {
         TextTables tables;
-        std::string error = MakeTextTables(sources, tables);
+        std::string error = MakeTextTables(*text, tables);
         if (error.empty()) {
             try {
-                if (!stockGxt.given) stockGxt.bytes = WriteGxt(tables.stock, GxtLayout::Stock);
-                if (!americanGxt.given) americanGxt.bytes = WriteGxt(tables.patchAmerican, GxtLayout::Patch);
-                if (!spanishGxt.given) spanishGxt.bytes = WriteGxt(tables.patchSpanish, GxtLayout::Patch);
+                if (!stockGxt->given) stockGxt->bytes = WriteGxt(tables.stock, GxtLayout::Stock);
+                if (!americanGxt->given) americanGxt->bytes = WriteGxt(tables.patchAmerican, GxtLayout::Patch);
+                if (!spanishGxt->given) spanishGxt->bytes = WriteGxt(tables.patchSpanish, GxtLayout::Patch);
             } catch (const std::length_error& e) {
                 error = e.what();
             }
         }
-        for (Block* b : {&stockGxt, &americanGxt, &spanishGxt})
+        for (Block* b : {stockGxt, americanGxt, spanishGxt})
             if (!b->given && !error.empty()) b->error = error;
     });
-    // Largest first, so that two workers finish together.
+    const std::vector<uint32_t>* glyphs = &codepoints;
     for (const CatalogueEntry& e : kCatalogue) {
-        Block& b = blocks[static_cast<int>(e.id)];
-        if (e.format == PayloadFormat::Txd && !b.given)
-            work.push_back([&b, &e, &codepoints] {
+        Block* b = &blocks[static_cast<int>(e.id)];
+        if (e.format == PayloadFormat::Txd && !b->given)
+            work.push_back([b, &e, glyphs] {
                 try {
-                    b.error = MakeFontBlock(e, codepoints, b.bytes);
+                    b->error = MakeFontBlock(e, *glyphs, b->bytes);
                 } catch (const std::length_error& error) {
-                    b.error = error.what();
+                    b->error = error.what();
                 }
             });
     }
+    return work;
+}
+
+// Runs the jobs on up to `jobs` threads, each taking the next job not yet taken.
+void RunJobs(const std::vector<std::function<void()>>& work, unsigned jobs) {
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     for (unsigned w = 0; w < std::min<size_t>(jobs, work.size()); ++w)
@@ -149,16 +164,21 @@ int main(int argc, char** argv) {
             for (size_t i; (i = next++) < work.size();) work[i]();
         });
     for (auto& t : workers) t.join();
+}
 
+// Checks each block and writes the sound ones; a block that is not sound is named with the first
+// fact that does not hold, and no file of it is left. Returns the number of blocks not written.
+int CheckAndWrite(const Options& options, const std::vector<Block>& blocks) {
     int failures = 0;
-    fs::create_directories(outDir);
+    fs::create_directories(options.outDir);
     for (const CatalogueEntry& e : kCatalogue) {
-        Block& b = blocks[static_cast<int>(e.id)];
-        const fs::path path = fs::path(outDir) / (std::string(e.name) + ".bin");
+        const Block& b = blocks[static_cast<int>(e.id)];
+        const fs::path path = fs::path(options.outDir) / (std::string(e.name) + ".bin");
         std::string fact = b.error.empty() ? CheckBlock(e, b.bytes) : b.error;
         if (!fact.empty()) {
             std::fprintf(stderr, "payloadgen: block %s: %s%s\n", e.name, fact.c_str(),
-                         b.given ? (" (the file in " + (fs::path(assets) / "payload").string() + ")").c_str() : "");
+                         b.given ? (" (the file in " + (fs::path(options.assets) / "payload").string() + ")").c_str()
+                                 : "");
             std::error_code ec;
             fs::remove(path, ec);
             ++failures;
@@ -166,5 +186,25 @@ int main(int argc, char** argv) {
         }
         if (!WriteFile(path, b.bytes)) ++failures;
     }
-    return failures == 0 ? 0 : 1;
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--make-loader-shape")) {
+        const CatalogueEntry& e = CatalogueOf(PayloadId::LoaderExe);
+        return WriteFile(argv[2], MakePeShape(kLoaderImageSize, static_cast<size_t>(e.length))) ? 0 : 1;
+    }
+    Options options;
+    if (!ReadOptions(argc, argv, options)) return 2;
+
+    std::vector<Block> blocks(kPayloadCount);
+    TakeGivenBlocks(options, blocks);
+    TextSources sources;
+    if (!ReadTextSources(options.assets, sources)) return 1;
+    std::vector<uint32_t> codepoints;
+    for (const std::string& g : sources.glyphs) codepoints.push_back(DecodeUtf8(g).front());
+    RunJobs(MakingJobs(sources, codepoints, blocks), options.jobs);
+    return CheckAndWrite(options, blocks) == 0 ? 0 : 1;
 }

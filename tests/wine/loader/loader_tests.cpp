@@ -163,13 +163,6 @@ void ExpectAllPatches(const Report& report) {
     EXPECT_TRUE(report.region == expected) << "the game's memory differs outside the patches";
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string out(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
-
 struct FindBox {
     DWORD processId;
     HWND found;
