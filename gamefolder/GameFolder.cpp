@@ -168,6 +168,8 @@ Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
         }))
         return Status::Last();
 
+    // The failure is the one reported; a temporary file that cannot be removed now holds nobody's
+    // bytes and goes with the next run (RecoverUnfinishedRun).
     auto abandon = [&](Status failure) {
         file.close();
         (void)RemoveFile(temporary);

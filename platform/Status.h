@@ -4,7 +4,7 @@
 
 namespace vq {
 
-struct Status {
+struct [[nodiscard]] Status {
     DWORD error = ERROR_SUCCESS;
     explicit operator bool() const { return error == ERROR_SUCCESS; }
     static Status Ok() { return {}; }
