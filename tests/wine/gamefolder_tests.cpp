@@ -239,17 +239,20 @@ const HeldCall kHeldCalls[] = {
      false},
 };
 
+// The call made in a folder holding "held.bin" and "other.bin", while another program holds
+// "held.bin" (with no sharing) for `ms` milliseconds or for good; then it is let go.
+Status CallWhileHeld(const HeldCall& c, const TempFolder& dir, DWORD ms) {
+    WriteRaw(dir / L"held.bin", kHeldBytes);
+    WriteRaw(dir / L"other.bin", kOtherBytes);
+    Holder holder(dir / L"held.bin", 0, ms);
+    return c.call(dir);
+}
+
 TEST(HeldFiles, EachCallWaitsForAFileHeldForAMoment) {
     for (const HeldCall& c : kHeldCalls) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        WriteRaw(dir / L"held.bin", kHeldBytes);
-        WriteRaw(dir / L"other.bin", kOtherBytes);
-        Status s;
-        {
-            Holder holder(dir / L"held.bin", 0, 300);
-            s = c.call(dir);
-        }
+        const Status s = CallWhileHeld(c, dir, 300);
         EXPECT_TRUE(s) << "error " << s.error;
         EXPECT_EQ(FileExists(dir / L"held.bin"), !c.removes);
     }
@@ -259,13 +262,7 @@ TEST(HeldFiles, AFileHeldForGoodFailsAfterThePausesAndStaysAsItWas) {
     for (const HeldCall& c : kHeldCalls) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        WriteRaw(dir / L"held.bin", kHeldBytes);
-        WriteRaw(dir / L"other.bin", kOtherBytes);
-        Status s;
-        {
-            Holder holder(dir / L"held.bin", 0, INFINITE);
-            s = c.call(dir);
-        }
+        const Status s = CallWhileHeld(c, dir, INFINITE);
         EXPECT_TRUE(s.error == ERROR_SHARING_VIOLATION || s.error == ERROR_ACCESS_DENIED) << "error " << s.error;
         EXPECT_EQ(ReadAll(dir / L"held.bin"), kHeldBytes);
         EXPECT_FALSE(FileExists(TemporaryPathFor(dir / L"held.bin")));
