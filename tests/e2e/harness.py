@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import time
+from contextlib import contextmanager
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -27,6 +28,23 @@ SIZE_10 = 14_383_616
 
 def winpath(path) -> str:
     return "Z:" + str(path).replace("/", "\\")
+
+
+def as_root(command: list) -> list:
+    """The command as root: itself when the tests run as root, otherwise through sudo (for
+    `make test` as a user with sudo, scripts/test.sh has sudo ask for the password before the tests)."""
+    return command if os.geteuid() == 0 else ["sudo", "-n", *command]
+
+
+@contextmanager
+def immutable(path: Path):
+    """The file can be neither changed, renamed nor removed, not even by its owner, until the block
+    ends (chattr +i)."""
+    subprocess.run(as_root(["chattr", "+i", str(path)]), check=True)
+    try:
+        yield
+    finally:
+        subprocess.run(as_root(["chattr", "-i", str(path)]), check=True)
 
 
 # One log for each worker of each run (the XP pass runs beside the main one).

@@ -5,14 +5,13 @@ back as it was), a failure is reported with the file it concerns, and no tempora
 is left behind."""
 import os
 import subprocess
-from contextlib import contextmanager
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
 
 import pytest
 
-from harness import EXE, GameFolder, Installer, block, urls, wait_until, winpath
+from harness import EXE, GameFolder, Installer, as_root, block, immutable, urls, wait_until, winpath
 from test_fonts import open_font_window
 from test_install import DONE, INSTALLED, V10, assert_installed, install
 
@@ -64,15 +63,6 @@ def install_expecting_failure(game, run, relative_windows_path):
     INSTALL.start(inst)
     INSTALL.expect_failure(inst, relative_windows_path)
     return inst
-
-
-@contextmanager
-def immutable(path: Path):
-    subprocess.run(["chattr", "+i", str(path)], check=True)
-    try:
-        yield
-    finally:
-        subprocess.run(["chattr", "-i", str(path)], check=True)
 
 
 TARGETS = ["gta_cn.exe", "text/american.gxt", "text/spanish.gxt", "models/fonts.txd"]
@@ -277,17 +267,19 @@ def test_killed_while_writing_a_16_mb_block(game, run, op):
 
 @pytest.fixture
 def small_disk(tmp_path):
-    """A folder on its own small file system: room for the installer and 40 MB more."""
+    """A folder on its own small file system, the test user's: room for the installer and 40 MB
+    more."""
     mount = tmp_path / "small"
     mount.mkdir()
     size = EXE.stat().st_size + 40 * 1024 * 1024
-    result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(mount)],
+    options = f"size={size},uid={os.getuid()},gid={os.getgid()},mode=0755"
+    result = subprocess.run(as_root(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(mount)]),
                             capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
     try:
         yield mount
     finally:
-        subprocess.run(["umount", "-l", str(mount)], check=False)
+        subprocess.run(as_root(["umount", "-l", str(mount)]), check=False)
 
 
 def fill(folder: Path, leave: int):

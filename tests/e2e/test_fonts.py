@@ -3,7 +3,7 @@ import subprocess
 
 import pytest
 
-from harness import FONT_TITLE, block, wait_until, winpath
+from harness import FONT_TITLE, as_root, block, wait_until, winpath
 from test_install import install
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法字体更换！")
@@ -151,7 +151,7 @@ def test_a_font_file_that_cannot_be_replaced_is_reported_and_left_as_it_was(game
     inst.ready()
     window = open_font_window(inst)
     if how == "read-only":
-        subprocess.run(["chattr", "+i", str(target)], check=True)
+        subprocess.run(as_root(["chattr", "+i", str(target)]), check=True)
     else:
         inst.driver("hold", winpath(target))
     try:
@@ -159,7 +159,7 @@ def test_a_font_file_that_cannot_be_replaced_is_reported_and_left_as_it_was(game
         inst.no_notice()
     finally:
         if how == "read-only":
-            subprocess.run(["chattr", "-i", str(target)], check=True)
+            subprocess.run(as_root(["chattr", "-i", str(target)]), check=True)
         else:
             inst.driver("release", winpath(target))
     assert target.read_bytes() == old

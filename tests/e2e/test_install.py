@@ -1,9 +1,8 @@
 """InstallPatch through MainWindow's install button, checked byte for byte in the folder."""
-import subprocess
 
 import pytest
 
-from harness import WEBSITE, GameFolder, block, urls, wait_until
+from harness import WEBSITE, GameFolder, block, immutable, urls, wait_until
 
 NOT_FOUND = ("找不到主程序", "gta_sa.exe找不到，这是圣安地列斯的主程序，请确认你把安装程序放在了游戏目录下！")
 V11 = ("主程序检测", "这是1.1的游戏主程序，但是我们的汉化补丁并不支持1.1，所以，请使用1.0的圣安地列斯。")
@@ -159,8 +158,7 @@ def test_a_read_only_text_file_is_reported_and_left_as_it_was(game, run, url_log
     old = b"the game's own american.gxt"
     game.write("text/american.gxt", old)
     target = game / "text/american.gxt"
-    subprocess.run(["chattr", "+i", str(target)], check=True)
-    try:
+    with immutable(target):
         inst = run(game)
         inst.ready()
         inst.press("安装汉化")
@@ -174,8 +172,6 @@ def test_a_read_only_text_file_is_reported_and_left_as_it_was(game, run, url_log
         assert target.read_bytes() == old
         assert not (game / "text/american.gxt.vqtmp").exists()
         assert urls() == []
-    finally:
-        subprocess.run(["chattr", "-i", str(target)], check=True)
 
 
 def test_a_game_folder_with_chinese_characters_in_its_path(tmp_path, run):

@@ -9,8 +9,8 @@ from pathlib import Path
 
 import pytest
 
-from harness import BUILD, FONT_TITLE, SIZE_10, GameFolder, block, urls, wait_until, winpath
-from test_faults import PUT_BACK, TEMPORARY, fill, immutable, small_disk, temporaries  # noqa: F401
+from harness import BUILD, FONT_TITLE, SIZE_10, GameFolder, block, immutable, urls, wait_until, winpath
+from test_faults import PUT_BACK, TEMPORARY, fill, small_disk, temporaries  # noqa: F401
 from test_fonts import choose, open_font_window
 from test_install import DONE as INSTALL_DONE, V10, install
 

@@ -1,9 +1,8 @@
 """UninstallPatch through MainWindow's uninstall button, checked byte for byte in the folder."""
-import subprocess
 
 import pytest
 
-from harness import block, winpath
+from harness import block, immutable, winpath
 from test_fonts import choose, open_font_window
 from test_install import install
 
@@ -94,16 +93,13 @@ def test_a_read_only_font_file_stops_the_uninstall_and_keeps_the_loader(game, ru
     game.game_exe()
     seed_installed(game)
     target = game / "models/fonts.txd"
-    subprocess.run(["chattr", "+i", str(target)], check=True)
-    try:
+    with immutable(target):
         inst = run(game)
         inst.ready()
         uninstall_fails(inst, "models\\fonts.txd")
         assert target.read_bytes() == block("FontsTxdDefault")
         assert not (game / "models/fonts.txd.vqtmp").exists()
         assert (game / "gta_cn.exe").read_bytes() == block("LoaderExe")
-    finally:
-        subprocess.run(["chattr", "-i", str(target)], check=True)
 
 
 def test_without_the_models_folder_no_folder_is_made_and_the_loader_stays(game, run):
