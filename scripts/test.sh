@@ -18,8 +18,8 @@ if [ "${1:-}" = "--xp" ]; then
 fi
 cd "$(dirname "$0")/.."
 # Some tests need root: files made immutable (chattr +i) and a small tmpfs for a full disk. As a
-# user, they go through sudo, which asks for the password here, once, before the tests.
-if [ "$(id -u)" -ne 0 ] && ! sudo -v; then
+# user, they go through sudo, which asks for the password here (if it needs one), before the tests.
+if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null && ! sudo -v; then
   echo "test: some tests need root (chattr +i, mount): run as root or as a user with sudo" >&2
   exit 1
 fi
