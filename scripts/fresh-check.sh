@@ -24,6 +24,9 @@ suite=bookworm
 user=dev
 log=$out/make-test.log
 include=git,make,sudo
+# The packages whose versions the check reports, inside and outside.
+reported=(osslsigncode openssl wine wine32:i386 imagemagick cmake python3 python3-pytest
+          python3-pytest-xdist xvfb g++-mingw-w64-i686-win32)
 
 say() { echo "fresh-check: $*"; }
 die() { echo "fresh-check: $*" >&2; exit 2; }
@@ -125,9 +128,7 @@ if [ "${1:-}" = "--inside" ]; then
     ' 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
   # What the tests ran with, for the report.
-  chroot "$root" dpkg-query -W -f '${Package} ${Version}\n' osslsigncode openssl wine wine32:i386 \
-    imagemagick cmake python3 python3-pytest python3-pytest-xdist xvfb g++-mingw-w64-i686-win32 \
-    >"$out/versions-chroot.txt" 2>/dev/null
+  chroot "$root" dpkg-query -W -f '${Package} ${Version}\n' "${reported[@]}" >"$out/versions-chroot.txt" 2>/dev/null
   exit "$status"
 fi
 
@@ -251,10 +252,9 @@ status=$?
 rm -rf "$out/test-logs"
 cp -r "$root/home/$user/velquarin/build/test-logs" "$out/test-logs" 2>/dev/null
 {
-  echo "outside the chroot:"
-  dpkg-query -W -f '${Package} ${Version}\n' osslsigncode openssl wine wine32:i386 2>/dev/null
-  echo "inside the chroot:"
-  cat "$out/versions-chroot.txt" 2>/dev/null
+  printf '%-26s %-32s %s\n' package "this machine" "the fresh Debian 12"
+  join -a1 -a2 -e - -o 0,1.2,2.2 <(dpkg-query -W -f '${Package} ${Version}\n' "${reported[@]}" 2>/dev/null | sort) \
+    <(sort "$out/versions-chroot.txt" 2>/dev/null) | awk '{ printf "%-26s %-32s %s\n", $1, $2, $3 }'
 } >"$out/versions.txt"
 rm -f "$out/versions-chroot.txt"
 sed 's/^/fresh-check: /' "$out/versions.txt"
