@@ -77,8 +77,8 @@ reproducible-check: setup
 	@bash scripts/reproducible-check.sh
 
 # make test from a clean clone of the current commit, as a new user with sudo on a pristine
-# Debian 12 (a debootstrapped chroot under build/fresh-check); needs root, takes about N minutes.
-# Not part of make test.
+# Debian 12 (a debootstrapped chroot under build/fresh-check); needs root, takes about 6 minutes
+# here. Not part of make test.
 fresh-check:
 	@bash scripts/fresh-check.sh
 

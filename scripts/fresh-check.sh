@@ -29,6 +29,9 @@ reported=(osslsigncode openssl wine wine32:i386 imagemagick cmake python3 python
           python3-pytest-xdist xvfb g++-mingw-w64-i686-win32)
 
 say() { echo "fresh-check: $*"; }
+# Git as root in a tree that belongs to someone else (sudo make fresh-check) refuses to work
+# unless told the tree is safe.
+tree_git() { git -c safe.directory='*' "$@"; }
 die() { echo "fresh-check: $*" >&2; exit 2; }
 
 # The mount points at or below $1, deepest first, as this process's namespace sees them.
@@ -170,6 +173,8 @@ security=${security:-http://deb.debian.org/debian-security}
 owner=$(stat -c %u:%g "$repo")
 [ -d build ] || { mkdir build && chown "$owner" build; }
 mkdir -p "$out" && chown "$owner" "$out"
+exec 9>"$out/.lock"
+flock -n 9 || die "another fresh-check is running in this tree"
 
 cleanup() {
   trap - EXIT INT TERM HUP
@@ -177,7 +182,7 @@ cleanup() {
     if [ "${VQ_FRESH_KEEP:-}" = 1 ]; then
       end_chroot_processes "$root"
       unmount_under "$root" || say "could not unmount everything below $root" >&2
-      say "the chroot is kept in $root (remove it with the next run, or: sudo make fresh-check)"
+      say "the chroot is kept in $root; the next run removes it"
     else
       remove_tree "$root"
     fi
@@ -186,8 +191,8 @@ cleanup() {
   chown -R "$owner" "$out"/*.log "$out"/*.txt "$out/test-logs" 2>/dev/null
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+trap 'say "interrupted; cleaning up" >&2; exit 130' INT
+trap 'say "stopped; cleaning up" >&2; exit 143' TERM HUP
 
 if ! command -v debootstrap >/dev/null; then
   say "installing debootstrap"
@@ -196,10 +201,10 @@ if ! command -v debootstrap >/dev/null; then
     die "could not install debootstrap"
 fi
 
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+if [ -n "$(tree_git status --porcelain --untracked-files=no)" ]; then
   say "note: uncommitted changes are not part of the check; it clones the current commit"
 fi
-commit=$(git rev-parse HEAD) || die "not in a git repository"
+commit=$(tree_git rev-parse HEAD) || die "not in a git repository"
 
 total_start=$(date +%s)
 # debootstrap once per mirror and package list; every run starts from a new copy of its result.
@@ -213,7 +218,7 @@ if [ ! -f "$base" ]; then
   # never seen outside.
   if ! unshare --mount --propagation private -- debootstrap --variant=minbase --include="$include" --arch=amd64 \
       --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
-      "$suite" "$out/base-work" "$mirror" >"$out/debootstrap.log" 2>&1; then
+      "$suite" "$out/base-work" "$mirror" >"$out/debootstrap.log" 2>&1 9>&-; then
     tail -20 "$out/debootstrap.log" >&2
     die "debootstrap failed (log: $out/debootstrap.log)"
   fi
@@ -241,12 +246,13 @@ chroot "$root" useradd -m -s /bin/bash -G sudo "$user" || die "could not add the
 # Unattended here; a person would type a password once.
 echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
 chmod 440 "$root/etc/sudoers.d/$user"
-git bundle create "$root/home/$user/source.bundle" HEAD $(git symbolic-ref -q HEAD) >/dev/null 2>&1 || die "could not bundle $commit"
+tree_git bundle create "$root/home/$user/source.bundle" HEAD $(tree_git symbolic-ref -q HEAD) >/dev/null 2>&1 ||
+  die "could not bundle $commit"
 chroot "$root" chown "$user:$user" "/home/$user/source.bundle"
 
 say "make test as $user (with sudo) in $root, commit ${commit:0:12}; log: $log"
 rm -f "$log" "$out/versions-chroot.txt"
-unshare --mount --propagation private -- bash "$repo/scripts/fresh-check.sh" --inside
+unshare --mount --propagation private -- bash "$repo/scripts/fresh-check.sh" --inside 9>&-
 status=$?
 
 rm -rf "$out/test-logs"
