@@ -188,7 +188,7 @@ cleanup() {
     fi
   fi
   [ -d "$out/base-work" ] && remove_tree "$out/base-work"
-  chown -R "$owner" "$out"/*.log "$out"/*.txt "$out/test-logs" 2>/dev/null
+  chown -R "$owner" "$out"/.lock "$out"/*.tar "$out"/*.log "$out"/*.txt "$out/test-logs" 2>/dev/null
 }
 trap cleanup EXIT
 trap 'say "interrupted; cleaning up" >&2; exit 130' INT
