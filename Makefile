@@ -77,7 +77,7 @@ reproducible-check: setup
 	@bash scripts/reproducible-check.sh
 
 # make test from a clean clone of the current commit, as a new user with sudo on a pristine
-# Debian 12 (a debootstrapped chroot under build/fresh-check); needs root, takes about 6 minutes
+# Debian 12 (a debootstrapped chroot under build/fresh-check); needs root, takes 6 to 9 minutes
 # here. Not part of make test.
 fresh-check:
 	@bash scripts/fresh-check.sh
