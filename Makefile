@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
 .PHONY: all setup build host-tools host ship win run test test-prefixes test-xp bench screenshots fuzz \
-        reproducible-check release clean
+        reproducible-check fresh-check release clean
 
 all: build
 
@@ -75,6 +75,12 @@ fuzz: setup
 # Two clean builds in two folders must give byte-identical executables (a few minutes).
 reproducible-check: setup
 	@bash scripts/reproducible-check.sh
+
+# make test from a clean clone of the current commit, as a new user with sudo on a pristine
+# Debian 12 (a debootstrapped chroot under build/fresh-check); needs root, takes 6 to 9 minutes
+# here. Not part of make test.
+fresh-check:
+	@bash scripts/fresh-check.sh
 
 clean:
 	rm -rf $(BUILD)

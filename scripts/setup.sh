@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-i686-win32 mingw-w64-i686-dev binutils-mingw-w64-i686
   osslsigncode openssl
   wine wine32:i386 fonts-wine
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb x11-utils imagemagick
   fonts-wqy-microhei fonts-wqy-zenhei fonts-noto-cjk fonts-smiley-sans fonts-dejavu-core
   libfreetype-dev libsquish-dev libpng-dev zlib1g-dev librsvg2-bin
   googletest libgtest-dev

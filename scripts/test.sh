@@ -11,6 +11,12 @@
 # host tests, the unit tests under Wine and the XP pass run beside them.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# Some tests need root: files made immutable (chattr +i) and a small tmpfs for a full disk. As a
+# user, they go through sudo, which asks for the password here (if it needs one), before the tests.
+if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null && ! sudo -v; then
+  echo "test: some tests need root (chattr +i, mount): run as root or as a user with sudo" >&2
+  exit 1
+fi
 source scripts/wine-env.sh
 workers=$VQ_TEST_WORKERS
 logs=build/test-logs

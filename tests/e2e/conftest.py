@@ -24,7 +24,7 @@ def _worker_prefixes():
 
 UNMANAGED_PREFIX, MANAGED_PREFIX = _worker_prefixes()
 
-from harness import ACTIVATION_COMMANDS, EXE, URL_LOG, Driver, GameFolder, Installer  # noqa: E402
+from harness import ACTIVATION_COMMANDS, EXE, URL_LOG, Driver, GameFolder, Installer, as_root  # noqa: E402
 
 
 def pytest_configure(config):
@@ -100,14 +100,16 @@ def run(driver):
 
 @pytest.fixture
 def small_disk(tmp_path):
-    """A folder on its own small file system: room for the installer and 40 MB more."""
+    """A folder on its own small file system, the test user's: room for the installer and 40 MB
+    more."""
     mount = tmp_path / "small"
     mount.mkdir()
     size = EXE.stat().st_size + 40 * 1024 * 1024
-    result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(mount)],
+    options = f"size={size},uid={os.getuid()},gid={os.getgid()},mode=0755"
+    result = subprocess.run(as_root(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(mount)]),
                             capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
     try:
         yield mount
     finally:
-        subprocess.run(["umount", "-l", str(mount)], check=False)
+        subprocess.run(as_root(["umount", "-l", str(mount)]), check=False)

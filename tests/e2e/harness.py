@@ -37,6 +37,23 @@ def winpath(path) -> str:
     return "Z:" + str(path).replace("/", "\\")
 
 
+def as_root(command: list) -> list:
+    """The command as root: itself when the tests run as root, otherwise through sudo (for
+    `make test` as a user with sudo, scripts/test.sh has sudo ask for the password before the tests)."""
+    return command if os.geteuid() == 0 else ["sudo", "-n", *command]
+
+
+@contextmanager
+def immutable(path: Path):
+    """The file can be neither changed, renamed nor removed, not even by its owner, until the block
+    ends (chattr +i)."""
+    subprocess.run(as_root(["chattr", "+i", str(path)]), check=True)
+    try:
+        yield
+    finally:
+        subprocess.run(as_root(["chattr", "-i", str(path)]), check=True)
+
+
 # One log for each worker of each run (the XP pass runs beside the main one).
 URL_LOG = BUILD / f"e2e-urls{os.environ.get('VQ_WINVER', '')}{os.environ.get('PYTEST_XDIST_WORKER', '')}.log"
 
@@ -499,15 +516,6 @@ PUT_BACK = "已撤销本次安装所做的更改，游戏目录保持原样。"
 def temporaries(root: Path):
     """The temporary files and undo copies below the folder."""
     return sorted(p.relative_to(root).as_posix() for suffix in (TEMPORARY, UNDO) for p in root.rglob("*" + suffix))
-
-
-@contextmanager
-def immutable(path: Path):
-    subprocess.run(["chattr", "+i", str(path)], check=True)
-    try:
-        yield
-    finally:
-        subprocess.run(["chattr", "-i", str(path)], check=True)
 
 
 def fill(folder: Path, leave: int):

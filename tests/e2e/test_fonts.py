@@ -3,7 +3,7 @@ import subprocess
 
 import pytest
 
-from harness import FONT_TITLE, block, choose, install, open_font_window, wait_until, winpath
+from harness import FONT_TITLE, as_root, block, choose, install, open_font_window, wait_until, winpath
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法字体更换！")
 FONT_FAILED = "字体更换失败"
@@ -137,7 +137,7 @@ def test_a_font_file_that_cannot_be_replaced_is_reported_and_left_as_it_was(game
     inst.ready()
     window = open_font_window(inst)
     if how == "read-only":
-        subprocess.run(["chattr", "+i", str(target)], check=True)
+        subprocess.run(as_root(["chattr", "+i", str(target)]), check=True)
     else:
         inst.driver("hold", winpath(target))
     try:
@@ -145,7 +145,7 @@ def test_a_font_file_that_cannot_be_replaced_is_reported_and_left_as_it_was(game
         inst.no_notice()
     finally:
         if how == "read-only":
-            subprocess.run(["chattr", "-i", str(target)], check=True)
+            subprocess.run(as_root(["chattr", "-i", str(target)]), check=True)
         else:
             inst.driver("release", winpath(target))
     assert target.read_bytes() == old

@@ -1,5 +1,4 @@
 """InstallPatch through MainWindow's install button, checked byte for byte in the folder."""
-import subprocess
 
 import pytest
 
@@ -134,8 +133,7 @@ def test_a_read_only_text_file_is_reported_and_left_as_it_was(game, run, url_log
     old = b"the game's own american.gxt"
     game.write("text/american.gxt", old)
     target = game / "text/american.gxt"
-    subprocess.run(["chattr", "+i", str(target)], check=True)
-    try:
+    with immutable(target):
         inst = run(game)
         inst.ready()
         inst.press("安装汉化")
@@ -149,8 +147,6 @@ def test_a_read_only_text_file_is_reported_and_left_as_it_was(game, run, url_log
         assert target.read_bytes() == old
         assert not (game / "text/american.gxt.vqtmp").exists()
         assert urls() == []
-    finally:
-        subprocess.run(["chattr", "-i", str(target)], check=True)
 
 
 def test_a_game_folder_with_chinese_characters_in_its_path(tmp_path, run):

@@ -1,7 +1,12 @@
 """`make release`'s steps (scripts/release.py) on the built installer: the unsigned release is the
 same from run to run, a zip that unpacks to the executable, and sums that match; a release signed
 with a throwaway certificate verifies against it, passes the executable's check, and stops
-verifying when one byte of a payload block changes."""
+verifying when one byte of a payload block changes; a time-stamped one carries an RFC 3161 time
+stamp of the given authority over its signature.
+
+What osslsigncode prints differs from version to version (Debian 12 has 2.5), so the tests read
+only its exit status and the lines every version prints; the time stamp is read from the
+certificate table and checked with openssl."""
 import hashlib
 import http.server
 import os
@@ -10,11 +15,12 @@ import subprocess
 import sys
 import threading
 import zipfile
+from contextlib import contextmanager
 from pathlib import Path
 
 import pytest
 
-from harness import BLOCKS, EXE, ROOT
+from harness import BLOCKS, DRIVER, EXE, ROOT
 
 RELEASE = ROOT / "scripts" / "release.py"
 CHECK = ROOT / "scripts" / "check_exe.py"
@@ -70,16 +76,15 @@ ess_cert_id_alg = sha256
 """
 
 
-@pytest.fixture
-def time_stamp_authority(tmp_path):
-    """An RFC 3161 time-stamp authority on the loopback interface, answering with `openssl ts`:
-    (its address, its certificate)."""
-    d = tmp_path / "tsa"
+@contextmanager
+def serving_time_stamps(d: Path, name: str):
+    """An RFC 3161 time-stamp authority called `name` on the loopback interface, answering with
+    `openssl ts`: (its address, its certificate, the content types it was asked with)."""
     d.mkdir()
     (d / "serial").write_text("01\n")
     (d / "ts.cnf").write_text(TSA_CONFIG.format(dir=d))
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(d / "tsa.key"),
-                    "-out", str(d / "tsa.crt"), "-days", "2", "-subj", "/CN=Test time-stamp authority",
+                    "-out", str(d / "tsa.crt"), "-days", "2", "-subj", f"/CN={name}",
                     "-addext", "extendedKeyUsage=critical,timeStamping"], check=True, capture_output=True)
     asked = []
 
@@ -109,6 +114,84 @@ def time_stamp_authority(tmp_path):
         server.shutdown()
         server.server_close()
         thread.join(timeout=10)
+
+
+@pytest.fixture
+def time_stamp_authority(tmp_path):
+    with serving_time_stamps(tmp_path / "tsa", "Test time-stamp authority") as authority:
+        yield authority
+
+
+# The unsigned attribute of an Authenticode signature that holds an RFC 3161 time-stamp token:
+# the DER of its type, OID 1.3.6.1.4.1.311.3.3.1.
+RFC3161_TOKEN_ATTRIBUTE = bytes.fromhex("060a2b060104018237030301")
+
+
+def der(data: bytes, at: int):
+    """Where the contents of the DER element at `at` start, and where the element ends."""
+    length, at = data[at + 1], at + 2
+    if length & 0x80:
+        count = length & 0x7F
+        length, at = int.from_bytes(data[at:at + count], "big"), at + count
+    return at, at + length
+
+
+def inside(data: bytes, at: int):
+    """The offsets of the elements within the constructed DER element at `at`."""
+    start, end = der(data, at)
+    found = []
+    while start < end:
+        found.append(start)
+        start = der(data, start)[1]
+    return found
+
+
+def signature_and_time_stamp(exe: Path):
+    """From the executable's certificate table: the value of its Authenticode signature (what a
+    time stamp is taken over) and the RFC 3161 time-stamp token among the signer's unsigned
+    attributes (DER), or None when there is none."""
+    data = exe.read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    table = struct.unpack_from("<I", data, pe + 24 + 96 + 8 * 4)[0]
+    length, _, kind = struct.unpack_from("<IHH", data, table)
+    assert kind == 2, f"certificate type {kind}, not PKCS#7 signed data"
+    p7 = data[table + 8:table + length]
+    signed_data = inside(p7, inside(p7, 0)[1])[0]          # ContentInfo, [0] EXPLICIT SignedData
+    signer = inside(p7, inside(p7, signed_data)[-1])[0]    # the first of its SignerInfos
+    fields = inside(p7, signer)
+    value = next(f for f in fields if p7[f] == 0x04)       # signature OCTET STRING
+    signature = p7[slice(*der(p7, value))]
+    if p7[fields[-1]] == 0xA1:                             # [1] IMPLICIT unsignedAttrs
+        for attribute in inside(p7, fields[-1]):
+            oid, values = inside(p7, attribute)
+            if p7[oid:der(p7, oid)[1]] == RFC3161_TOKEN_ATTRIBUTE:
+                token = inside(p7, values)[0]
+                return signature, p7[token:der(p7, token)[1]]
+    return signature, None
+
+
+def time_stamp_problem(exe: Path, tsa_cert: Path, work: Path):
+    """None when the signature of `exe` carries an RFC 3161 time stamp that the authority of
+    `tsa_cert` signed over this very signature (`openssl ts -verify`: the token's signature, its
+    signer's certificate chained to `tsa_cert` and fit for time stamping, and its imprint, the
+    hash of the signature's value); otherwise what is wrong."""
+    signature, token = signature_and_time_stamp(exe)
+    if token is None:
+        return "no RFC 3161 time stamp"
+    (work / "stamped.bin").write_bytes(signature)
+    (work / "token.der").write_bytes(token)
+    result = subprocess.run(["openssl", "ts", "-verify", "-token_in", "-in", str(work / "token.der"),
+                             "-data", str(work / "stamped.bin"), "-CAfile", str(tsa_cert)],
+                            capture_output=True, text=True)
+    return None if result.returncode == 0 else result.stdout + result.stderr
+
+
+def sign(source: Path, target: Path, pfx: Path, password: Path, time_stamp_url=None):
+    command = ["osslsigncode", "sign", "-pkcs12", str(pfx), "-readpass", str(password), "-h", "sha256",
+               "-in", str(source), "-out", str(target)]
+    if time_stamp_url:
+        command[2:2] = ["-ts", time_stamp_url]
+    subprocess.run(command, check=True, capture_output=True)
 
 
 def test_an_unsigned_release_is_the_same_every_time_and_its_parts_agree(tmp_path):
@@ -206,12 +289,29 @@ def test_a_signature_carries_the_time_stamp_of_the_authority(tmp_path, certifica
     out = tmp_path / "release"
     release(out, {"VQ_SIGN_PFX": str(pfx), "VQ_SIGN_PASSWORD_FILE": str(password), "VQ_SIGN_TIMESTAMP_URL": url})
     assert asked == ["application/timestamp-query"]  # RFC 3161, asked once
+    signed = out / "VelquarinSetup.exe"
     result = subprocess.run(["osslsigncode", "verify", "-CAfile", str(cert), "-TSA-CAfile", str(tsa_cert),
-                             "-in", str(out / "VelquarinSetup.exe")], capture_output=True, text=True)
+                             "-in", str(signed)], capture_output=True, text=True)
     assert result.returncode == 0, result.stdout + result.stderr
-    assert "Timestamp Server Signature verification: ok" in result.stdout
-    assert "Subject: /CN=Test time-stamp authority" in result.stdout
     assert "Signature verification: ok" in result.stdout
+    assert time_stamp_problem(signed, tsa_cert, tmp_path) is None
+
+
+def test_the_time_stamp_check_fails_without_a_time_stamp_and_for_another_authority(
+        tmp_path, certificate, time_stamp_authority):
+    """The time-stamp check above fails a signature without a time stamp, and one whose time stamp,
+    sound in itself, comes from another authority."""
+    pfx, password, _ = certificate
+    _, tsa_cert, _ = time_stamp_authority
+    unstamped, stamped_elsewhere = tmp_path / "unstamped.exe", tmp_path / "elsewhere.exe"
+    sign(DRIVER, unstamped, pfx, password)
+    with serving_time_stamps(tmp_path / "other", "Other time-stamp authority") as (other_url, other_cert, _):
+        sign(DRIVER, stamped_elsewhere, pfx, password, other_url)
+
+    assert time_stamp_problem(unstamped, tsa_cert, tmp_path) == "no RFC 3161 time stamp"
+    assert time_stamp_problem(stamped_elsewhere, other_cert, tmp_path) is None
+    problem = time_stamp_problem(stamped_elsewhere, tsa_cert, tmp_path)
+    assert problem is not None and "Verification: FAILED" in problem, problem
 
 
 def test_the_executables_check_still_finds_a_defect_under_a_signature(tmp_path, certificate):
@@ -222,8 +322,7 @@ def test_the_executables_check_still_finds_a_defect_under_a_signature(tmp_path, 
     struct.pack_into("<H", data, characteristics, struct.unpack_from("<H", data, characteristics)[0] & ~0x0100)
     unsigned, signed = tmp_path / "no-dep.exe", tmp_path / "no-dep-signed.exe"
     unsigned.write_bytes(data)
-    subprocess.run(["osslsigncode", "sign", "-pkcs12", str(pfx), "-readpass", str(password), "-h", "sha256",
-                    "-in", str(unsigned), "-out", str(signed)], check=True, capture_output=True)
+    sign(unsigned, signed, pfx, password)
     checked = subprocess.run([sys.executable, str(CHECK), str(signed)], capture_output=True, text=True)
     assert checked.returncode == 1
     assert "DEP is off" in checked.stderr, checked.stderr

@@ -1,5 +1,4 @@
 """UninstallPatch through MainWindow's uninstall button, checked byte for byte in the folder."""
-import subprocess
 from contextlib import ExitStack
 
 import pytest
@@ -154,16 +153,13 @@ def test_a_read_only_font_file_stops_the_uninstall_and_keeps_the_loader(game, ru
     game.game_exe()
     seed_installed(game)
     target = game / "models/fonts.txd"
-    subprocess.run(["chattr", "+i", str(target)], check=True)
-    try:
+    with immutable(target):
         inst = run(game)
         inst.ready()
         uninstall_fails(inst, "models\\fonts.txd")
         assert target.read_bytes() == block("FontsTxdDefault")
         assert not (game / "models/fonts.txd.vqtmp").exists()
         assert (game / "gta_cn.exe").read_bytes() == block("LoaderExe")
-    finally:
-        subprocess.run(["chattr", "-i", str(target)], check=True)
 
 
 def test_without_the_models_folder_no_folder_is_made_and_the_loader_stays(game, run):
