@@ -3,9 +3,9 @@
 // durable replacement as the installer (temporary file, one write, flush, move over the target).
 //
 // ref_writer [checked], for an install: it shows a plain window and over it a message box, as the
-// installer shows its main window and the version notice; once the box is dismissed it makes text\
-// and models\ in its current folder, writes the four blocks of an install and shows a second
-// message box. The benchmark times from the first box's OK to the second box.
+// installer shows its main window and the version notice; once the box is dismissed it makes the
+// folders text\ and models\ in its current folder, writes the four blocks of an install and shows
+// a second message box. The benchmark times from the first box's OK to the second box.
 //
 // ref_writer change [checked], for a font change and an uninstall: a plain window with two
 // buttons. "font" writes one 16 MiB texture dictionary over models\fonts.txd; "uninstall" writes
