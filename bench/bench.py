@@ -107,6 +107,9 @@ class Bench:
         self.samples = {}
         self.first_window = {}
         self.peer_build = 0.0
+        self.size = {}           # side -> (executable bytes, zip bytes)
+        self.started = time.time()
+        self.load = []           # load averages at the start and the end of the rounds
 
     def add(self, key, value):
         self.samples.setdefault(key, []).append(value)
@@ -346,7 +349,6 @@ class Bench:
     # 6. Sizes: what a player downloads (the zip, as scripts/release.py makes it) and keeps (the
     # executable, which stays in the game folder)
     def sizes(self):
-        self.size = {}
         for side, exe in (("installer", EXE), ("peer", PEER)):
             archive = WORK / f"{side}.zip"
             make_zip(exe, archive)
