@@ -1,10 +1,17 @@
-"""The benchmark behind `make bench`: each figure of the installer beside its yardstick, measured
-in turns in the same run (the machine is shared and noisy: the ratios hold, absolute times do not).
+"""The benchmark behind `make bench`: each figure of the installer beside its yardsticks and beside
+the peer, measured in turns in the same run (the machine is shared and noisy: the ratios hold,
+absolute times do not).
+
+The yardsticks are the least programs of our own that do the same job (bench/ref_writer.cpp with
+"checked", bench/ref_window.cpp with OLE), and, reported beside, the ones from before the
+installer's safety steps (the writes alone, the window alone), so that the cost of each step
+stays visible. The peer is the patch as it would otherwise be shipped: an NSIS installer with
+LZMA solid compression (bench/peer.nsi), built here from the same blocks with Debian's makensis.
 
 Timings of programs under Wine are taken inside uidriver (QueryPerformanceCounter), the same way
-for the installer and for its yardstick: from a press to the next message box, or from the
-process start to its first window. Native commands and the build tools are timed here, as whole
-processes. Run it through scripts/bench.sh, which provides the X server and the Wine prefix.
+for every side: from a press to the next message box, or from the process start to its first
+window. Native commands and the build tools are timed here, as whole processes. Run it through
+scripts/bench.sh, which provides the X server and the Wine prefix.
 """
 import os
 import shutil
@@ -17,14 +24,21 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from harness import (BLOCKS, BUILD, FONT_TITLE, LICENCE_TITLE, Driver, DriverError, GameFolder,  # noqa: E402
+from harness import (BLOCKS, BUILD, EXE, FONT_TITLE, LICENCE_TITLE, Driver, DriverError, GameFolder,  # noqa: E402
                      Installer, urls, wait_until, winpath)
+
+sys.path.insert(0, str(ROOT / "scripts"))
+from release import make_zip  # noqa: E402
 
 ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "31"))
 BUILD_ROUNDS = int(os.environ.get("VQ_BENCH_BUILD_ROUNDS", "3"))
 WORK = BUILD / "bench-run"          # on the same disk as the build, never a memory file system
 REF_WRITER = BUILD / "win" / "bench" / "ref_writer.exe"
 REF_WINDOW = BUILD / "win" / "bench" / "ref_window.exe"
+REF_WINDOW_OLE = BUILD / "win" / "bench" / "ref_window_ole.exe"
+PEER_SCRIPT = ROOT / "bench" / "peer.nsi"
+PEER = BUILD / "bench-peer" / "peer.exe"  # kept between runs; rebuilt when the script or a block is newer
+PEER_TITLE = "Velquarin汉化补丁"  # the caption of the peer's notices (bench/peer.nsi)
 HOST_TOOLS = BUILD / "host" / "tools"
 LOADER = BUILD / "win" / "loader" / "gta_cn.exe"
 ART = BUILD / "win" / "art"
@@ -61,11 +75,41 @@ UNINSTALLED = {
 SHOWN_PICTURES = ["LicenceBackdrop.bmp", "MainBackdrop.bmp"]
 
 
+def build_peer() -> float:
+    """Builds the peer from the blocks unless it is newer than the script and every block; answers
+    the seconds makensis took (0 when nothing was built)."""
+    sources = [PEER_SCRIPT, *BLOCKS.glob("*.bin")]
+    if PEER.exists() and all(PEER.stat().st_mtime >= f.stat().st_mtime for f in sources):
+        return 0.0
+    if not shutil.which("makensis"):
+        sys.exit("bench: makensis is missing; run make setup (Debian package nsis)")
+    PEER.parent.mkdir(parents=True, exist_ok=True)
+    print("bench: building the NSIS peer (makensis, LZMA solid)", file=sys.stderr, flush=True)
+    start = time.perf_counter()
+    built = subprocess.run(["makensis", "-V2", "-INPUTCHARSET", "UTF8", f"-DBLOCKS={BLOCKS}", f"-DOUT={PEER}",
+                            str(PEER_SCRIPT)], capture_output=True, text=True)
+    if built.returncode != 0 or not PEER.exists():
+        PEER.unlink(missing_ok=True)
+        sys.exit(f"bench: makensis failed:\n{built.stdout}{built.stderr}")
+    return time.perf_counter() - start
+
+
+def turns(i: int, steps: list) -> list:
+    """The steps of round i, rotated by one each round, so that no side always runs first."""
+    k = i % len(steps)
+    return steps[k:] + steps[:k]
+
+
 class Bench:
     def __init__(self):
         self.driver = Driver()
         self.serial = 0
         self.samples = {}
+        self.first_window = {}
+        self.peer_build = 0.0
+        self.size = {}           # side -> (executable bytes, zip bytes)
+        self.started = time.time()
+        self.load = []           # load averages at the start and the end of the rounds
 
     def add(self, key, value):
         self.samples.setdefault(key, []).append(value)
@@ -106,9 +150,9 @@ class Bench:
             inst.kill()
             shutil.rmtree(game.path, ignore_errors=True)
 
-    def install_reference(self):
+    def install_reference(self, checked: bool):
         game = self.folder()
-        pid = self.driver("launch", winpath(REF_WRITER), winpath(game.path))
+        pid = self.driver("launch", winpath(REF_WRITER), winpath(game.path), "checked" if checked else "")
         try:
             ready = self.driver("notice", pid, 20000)
             time.sleep(SETTLE)
@@ -116,7 +160,26 @@ class Bench:
             self.driver("dismiss", timed["hwnd"])
             assert int(self.driver("wait-exit", pid, 10000)) == 0, "the reference writer failed"
             self.check_installed(game)
-            self.add("install_ref", timed["ms"])
+            self.add("install_ref" if checked else "install_ref_plain", timed["ms"])
+        finally:
+            self.driver("kill", pid)
+            shutil.rmtree(game.path, ignore_errors=True)
+
+    def install_peer(self):
+        game = self.folder(game_exe=False)
+        exe = game / "peer.exe"
+        os.link(PEER, exe)
+        pid = self.driver("launch", winpath(exe), winpath(game.path))
+        try:
+            ready = self.driver("notice", pid, 20000)
+            assert ready["title"] == PEER_TITLE, ready
+            time.sleep(SETTLE)
+            timed = self.driver("timed", "dismiss", ready["hwnd"], pid, 60000)
+            self.add("install_peer_mem_done", self.driver("memory", pid))
+            self.driver("dismiss", timed["hwnd"])
+            assert int(self.driver("wait-exit", pid, 10000)) == 0, "the peer failed"
+            self.check_installed(game)
+            self.add("install_peer", timed["ms"])
         finally:
             self.driver("kill", pid)
             shutil.rmtree(game.path, ignore_errors=True)
@@ -174,9 +237,10 @@ class Bench:
             inst.kill()
             shutil.rmtree(game.path, ignore_errors=True)
 
-    def change_reference(self):
+    def change_reference(self, checked: bool):
         game = self.seed_installed()
-        pid = self.driver("launch", winpath(REF_WRITER), winpath(game.path), "change")
+        pid = self.driver("launch", winpath(REF_WRITER), winpath(game.path), "change checked" if checked else "change")
+        suffix = "_ref" if checked else "_ref_plain"
         try:
             window = self.driver("find", pid, "ref_writer window", 20000)
             buttons = {c["text"]: c["hwnd"] for c in self.driver("children", window["hwnd"])}
@@ -189,8 +253,8 @@ class Bench:
             gone = self.driver("timed", "click", buttons["uninstall"], pid, 60000)
             self.driver("dismiss", gone["hwnd"])
             self.check_uninstalled(game)
-            self.add("font_ref", font["ms"])
-            self.add("uninstall_ref", gone["ms"])
+            self.add("font" + suffix, font["ms"])
+            self.add("uninstall" + suffix, gone["ms"])
         finally:
             self.driver("kill", pid)
             shutil.rmtree(game.path, ignore_errors=True)
@@ -230,25 +294,35 @@ class Bench:
         assert (game / "text/spanish.gxt").read_bytes() == OWN_SPANISH
         assert not (game / "gta_cn.exe").exists() and not (game / "text/spanish.gxt.orig").exists()
 
-    # 4. Start-up
+    # 4. Start-up: from the process start to the first window the player sees
+    def startup(self, key: str, exe: Path, cwd: Path, title: str):
+        shown = self.driver("timed-launch", winpath(exe), winpath(cwd), title, 60000)
+        try:
+            self.add(key + "_mem", self.driver("memory", shown["pid"]))
+            self.add(key, shown["ms"])
+            self.first_window[key] = shown["title"]
+        finally:
+            self.driver("kill", shown["pid"])
+
     def startup_installer(self):
         game = self.folder()
-        shown = self.driver("timed-launch", winpath(game.exe), winpath(game.path), LICENCE_TITLE, 60000)
         try:
-            self.add("startup_mem", self.driver("memory", shown["pid"]))
-            self.add("startup", shown["ms"])
-            self.first_window = shown["title"]
+            self.startup("startup", game.exe, game.path, LICENCE_TITLE)
         finally:
-            self.driver("kill", shown["pid"])
             shutil.rmtree(game.path, ignore_errors=True)
 
-    def startup_reference(self):
-        shown = self.driver("timed-launch", winpath(REF_WINDOW), winpath(WORK), "ref_window", 60000)
+    def startup_reference(self, ole: bool):
+        self.startup("startup_ref" if ole else "startup_ref_plain", REF_WINDOW_OLE if ole else REF_WINDOW, WORK,
+                     "ref_window")
+
+    def startup_peer(self):
+        game = self.folder(game_exe=False)
+        exe = game / "peer.exe"
+        os.link(PEER, exe)
         try:
-            self.add("startup_ref_mem", self.driver("memory", shown["pid"]))
-            self.add("startup_ref", shown["ms"])
+            self.startup("startup_peer", exe, game.path, PEER_TITLE)
         finally:
-            self.driver("kill", shown["pid"])
+            shutil.rmtree(game.path, ignore_errors=True)
 
     # 5. Build
     def build_generate(self):
@@ -272,41 +346,50 @@ class Bench:
         self.add("build_ref", (time.perf_counter() - start) * 1000)
         shutil.rmtree(out, ignore_errors=True)
 
+    # 6. Sizes: what a player downloads (the zip, as scripts/release.py makes it) and keeps (the
+    # executable, which stays in the game folder)
+    def sizes(self):
+        for side, exe in (("installer", EXE), ("peer", PEER)):
+            archive = WORK / f"{side}.zip"
+            make_zip(exe, archive)
+            self.size[side] = (exe.stat().st_size, archive.stat().st_size)
+            archive.unlink()
+
     def run(self):
+        self.started = time.time()
+        self.load = [os.getloadavg()[0]]
         shutil.rmtree(WORK, ignore_errors=True)
         WORK.mkdir(parents=True)
         staging = WORK / "staging"
         for rel, name in INSTALL_FILES.items():
             (staging / rel).parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(BLOCKS / f"{name}.bin", staging / rel)
+        self.sizes()
 
+        installs = [self.install_installer, lambda: self.install_reference(True),
+                    lambda: self.install_reference(False), self.install_peer]
+        changes = [self.change_installer, lambda: self.change_reference(True), lambda: self.change_reference(False)]
+        starts = [self.startup_installer, lambda: self.startup_reference(True), lambda: self.startup_reference(False),
+                  self.startup_peer]
         # One untimed pass warms Wine, the page cache and the programs' images.
-        self.install_installer()
-        self.install_reference()
-        self.change_installer()
-        self.change_reference()
-        self.startup_installer()
-        self.startup_reference()
+        for step in installs + changes + starts:
+            step()
         self.samples.clear()
 
         for i in range(ROUNDS):
             print(f"bench: round {i + 1} of {ROUNDS}", file=sys.stderr, flush=True)
-            # Turns alternate, so that neither side always runs first.
-            pair = [self.install_installer, self.install_reference]
-            for step in (pair if i % 2 == 0 else pair[::-1]):
+            for step in turns(i, installs):
                 step()
             self.install_native(staging)
-            pair = [self.change_installer, self.change_reference]
-            for step in (pair if i % 2 == 0 else pair[::-1]):
+            for step in turns(i, changes):
                 step()
             self.change_native()
-            pair = [self.startup_installer, self.startup_reference]
-            for step in (pair if i % 2 == 0 else pair[::-1]):
+            for step in turns(i, starts):
                 step()
         for i in range(BUILD_ROUNDS):
-            pair = [self.build_generate, self.build_copy]
-            for step in (pair if i % 2 == 0 else pair[::-1]):
+            for step in turns(i, [self.build_generate, self.build_copy]):
                 step()
+        self.load.append(os.getloadavg()[0])
         self.report()
         shutil.rmtree(WORK, ignore_errors=True)
 
@@ -325,62 +408,93 @@ class Bench:
             r = ma / mb
             return f"{r:.2f}", ("" if goal is None else ("met" if r <= goal else "missed") + f" (≤ {goal:.2f})")
 
-        r, g = ratio("install", "install_ref", 1.10)
-        rows.append(("1. Install", ms("install"), "minimal Wine writer", ms("install_ref"), r, g))
-        r, _ = ratio("install", "install_native")
-        rows.append(("   Install", ms("install"), "native cp + sync", ms("install_native"), r, "(reported)"))
-        r, g = ratio("font", "font_ref", 1.10)
-        rows.append(("2. Font change", ms("font"), "minimal Wine writer", ms("font_ref"), r, g))
-        r, _ = ratio("font", "font_native")
-        rows.append(("   Font change", ms("font"), "native cp + sync", ms("font_native"), r, "(reported)"))
-        r, g = ratio("uninstall", "uninstall_ref", 1.10)
-        rows.append(("3. Uninstall", ms("uninstall"), "minimal Wine writer", ms("uninstall_ref"), r, g))
-        r, _ = ratio("uninstall", "uninstall_native")
-        rows.append(("   Uninstall", ms("uninstall"), "native cp, mv, rm + sync", ms("uninstall_native"), r,
-                     "(reported)"))
-        r, g = ratio("startup", "startup_ref", 1.25)
-        rows.append(("4. Start-up", ms("startup"), "minimal window", ms("startup_ref"), r, g))
+        def peer(key):
+            """The peer's figure and the installer's ratio to it (below 1: the installer is ahead)."""
+            if self.median(key + "_peer") is None:
+                return "-", "-"
+            r = self.median(key) / self.median(key + "_peer")
+            return ms(key + "_peer"), f"{r:.2f} ({'ahead' if r < 1 else 'behind'})"
 
-        peak = statistics.median(m["peak"] for m in self.samples["install_mem"])
-        peak_done = statistics.median(m["peak"] for m in self.samples["install_mem_done"])
-        start_peak = statistics.median(m["peak"] for m in self.samples["startup_mem"])
-        ref_peak = statistics.median(m["peak"] for m in self.samples["startup_ref_mem"])
+        def timed(number, name, key, same_job, old, native):
+            r, g = ratio(key, key + "_ref", 1.25 if key == "startup" else 1.10)
+            rows.append((f"{number}. {name}", ms(key), same_job, ms(key + "_ref"), r, g, *peer(key)))
+            r, _ = ratio(key, key + "_ref_plain")
+            rows.append((f"   {name}", ms(key), old, ms(key + "_ref_plain"), r, "(reported)", "", ""))
+            if native:
+                r, _ = ratio(key, key + "_native")
+                rows.append((f"   {name}", ms(key), native, ms(key + "_native"), r, "(reported)", "", ""))
+
+        timed(1, "Install", "install", "same-job writer (snapshot)", "writer, writes only", "native cp + sync")
+        timed(2, "Font change", "font", "same-job writer (snapshot)", "writer, writes only", "native cp + sync")
+        timed(3, "Uninstall", "uninstall", "same-job writer (snapshot, reads)", "writer, writes only",
+              "native cp, mv, rm + sync")
+        timed(4, "Start-up", "startup", "minimal window with OLE", "minimal window, no OLE", None)
+
+        def peak(key):
+            return statistics.median(m["peak"] for m in self.samples[key])
+
+        start_peak, ref_peak, plain_peak = peak("startup_mem"), peak("startup_ref_mem"), peak("startup_ref_plain_mem")
+        peer_start, peer_done = peak("startup_peer_mem"), peak("install_peer_mem_done")
+        peak_done, peak_site = peak("install_mem_done"), peak("install_mem")
         written = sum((BLOCKS / f"{n}.bin").stat().st_size for n in INSTALL_FILES.values())
         pictures = sum((ART / p).stat().st_size for p in SHOWN_PICTURES)
         allowed = ref_peak + written + pictures
-        rows.append(("   Peak working set (start-up)", f"{start_peak / mib:.1f} MiB", "minimal window",
-                     f"{ref_peak / mib:.1f} MiB", f"{start_peak / ref_peak:.2f}", ""))
+
+        def versus_peer(ours, theirs):
+            return f"{theirs / mib:.1f} MiB", f"{ours / theirs:.2f} ({'ahead' if ours < theirs else 'behind'})"
+
+        rows.append(("   Peak working set (start-up)", f"{start_peak / mib:.1f} MiB", "minimal window with OLE",
+                     f"{ref_peak / mib:.1f} MiB", f"{start_peak / ref_peak:.2f}", "",
+                     *versus_peer(start_peak, peer_start)))
+        rows.append(("   Peak working set (start-up)", f"{start_peak / mib:.1f} MiB", "minimal window, no OLE",
+                     f"{plain_peak / mib:.1f} MiB", f"{start_peak / plain_peak:.2f}", "(reported)", "", ""))
         rows.append(("   Peak working set (install, at the done notice)", f"{peak_done / mib:.1f} MiB",
-                     "window + written + pictures", f"{allowed / mib:.1f} MiB", f"{peak_done / allowed:.2f}",
-                     "met (≤ 1.00)" if peak_done <= allowed else "missed (≤ 1.00)"))
-        rows.append(("   Peak working set (install, website opened)", f"{peak / mib:.1f} MiB", "window + written + pictures",
-                     f"{allowed / mib:.1f} MiB", f"{peak / allowed:.2f}",
-                     "met (≤ 1.00)" if peak <= allowed else "missed (≤ 1.00)"))
+                     "OLE window + written + pictures", f"{allowed / mib:.1f} MiB", f"{peak_done / allowed:.2f}",
+                     "met (≤ 1.00)" if peak_done <= allowed else "missed (≤ 1.00)", *versus_peer(peak_done, peer_done)))
+        rows.append(("   Peak working set (install, website opened)", f"{peak_site / mib:.1f} MiB",
+                     "OLE window + written + pictures", f"{allowed / mib:.1f} MiB", f"{peak_site / allowed:.2f}",
+                     "met (≤ 1.00)" if peak_site <= allowed else "missed (≤ 1.00)", "", ""))
         r, _ = ratio("build", "build_ref")
         b = self.median("build")
+        peer_build = f"{self.peer_build * 1000:.0f} ms" if self.peer_build else "(not rebuilt)"
         rows.append(("5. Build payload + artwork", ms("build"), "plain copy", ms("build_ref"), r,
-                     ("met" if b < 20000 else "missed") + " (< 20 s)"))
+                     ("met" if b < 20000 else "missed") + " (< 20 s)", peer_build, ""))
 
-        head = ("Figure", "Installer", "Yardstick", "Yardstick time", "Ratio", "Goal")
+        head = ("Figure", "Installer", "Yardstick", "Yardstick figure", "Ratio", "Goal", "Peer (NSIS)",
+                "Installer / peer")
+        minutes = (time.time() - self.started) / 60
         print()
         print(f"Benchmarks, {time.strftime('%Y-%m-%d')}, {ROUNDS} rounds (build: {BUILD_ROUNDS}), medians, "
-              f"{os.cpu_count()} cores, first window: {getattr(self, 'first_window', '?')}")
+              f"{os.cpu_count()} cores, load average {self.load[0]:.1f} at the start and {self.load[1]:.1f} at "
+              f"the end, {minutes:.1f} min of measuring; first windows: "
+              + ", ".join(f"{k}: {v}" for k, v in self.first_window.items()))
         print()
         print("| " + " | ".join(head) + " |")
         print("|" + "|".join("---" for _ in head) + "|")
         for row in rows:
             print("| " + " | ".join(row) + " |")
         print()
-        # The spread of each timed pair: the medians above hide how often either side is slow.
-        print("| Figure | Side | fastest | 25 % | median | 75 % | slowest | runs ≤ 1.25 × the yardstick's fastest |")
+        print("| Size | Installer | Peer (NSIS) | Installer / peer |")
+        print("|---|---|---|---|")
+        for i, what in enumerate(("Executable (kept in the game folder)", "Zip (downloaded)")):
+            ours, theirs = self.size["installer"][i], self.size["peer"][i]
+            print(f"| {what} | {ours:,} bytes | {theirs:,} bytes | {ours / theirs:.1f} |")
+        ours, theirs = sum(self.size["installer"]), sum(self.size["peer"])
+        print(f"| Downloaded + kept | {ours:,} bytes | {theirs:,} bytes | {ours / theirs:.1f} |")
+        print()
+        # The spread of each timed figure: the medians above hide how often either side is slow.
+        print("| Figure | Side | fastest | 25 % | median | 75 % | slowest | runs ≤ 1.25 × the same-job yardstick's fastest |")
         print("|---|---|---|---|---|---|---|---|")
+        sides = (("installer", ""), ("same-job yardstick", "_ref"), ("old yardstick", "_ref_plain"), ("peer", "_peer"))
         for name, key in (("Install", "install"), ("Font change", "font"), ("Uninstall", "uninstall"),
                           ("Start-up", "startup")):
             if not self.samples.get(key) or not self.samples.get(key + "_ref"):
                 continue
             bar = 1.25 * min(self.samples[key + "_ref"])
-            for side, k in (("installer", key), ("yardstick", key + "_ref")):
-                v = sorted(self.samples[k])
+            for side, suffix in sides:
+                v = sorted(self.samples.get(key + suffix, []))
+                if not v:
+                    continue
                 q = statistics.quantiles(v, n=4) if len(v) > 1 else [v[0]] * 3
                 print(f"| {name} | {side} | {v[0]:.1f} | {q[0]:.1f} | {q[1]:.1f} | {q[2]:.1f} | {v[-1]:.1f} | "
                       f"{sum(x <= bar for x in v)} of {len(v)} |")
@@ -393,10 +507,12 @@ class Bench:
 
 
 def main():
-    for needed in (REF_WRITER, REF_WINDOW):
+    for needed in (EXE, REF_WRITER, REF_WINDOW, REF_WINDOW_OLE):
         if not needed.exists():
             sys.exit(f"bench: {needed} is missing; run make build")
+    peer_build = build_peer()
     bench = Bench()
+    bench.peer_build = peer_build
     try:
         bench.run()
     finally:

@@ -1,5 +1,5 @@
-/* The blocks of an install, a font change and an uninstall, in the reference writer's read-only data, in the installer's
- * envelope (marker, length, bytes). */
+/* The blocks of an install, a font change and an uninstall (and the patch's other fonts, which the uninstall's check
+ * compares with), in the reference writer's read-only data, in the installer's envelope (marker, length, bytes). */
         .section .rdata,"dr"
 
         .macro  block name
@@ -17,6 +17,9 @@ _vq_ref_\name:
         block PatchAmericanGxt
         block PatchSpanishGxt
         block FontsTxdDefault
+        block FontsTxdCompatibleSd
         block FontsTxdLangmanYayuan
+        block FontsTxdHuawenHupo
+        block FontsTxdFangzhengZongyi
         block StockAmericanGxt
         block StockFontsTxd

@@ -1,5 +1,11 @@
-// The yardstick for start-up: the least program that shows one window.
+// The yardsticks for start-up: the least program that shows one window (ref_window), and the same
+// program initialising OLE first (ref_window_ole, built with VQ_REF_OLE), as a program must that
+// opens a website through the shell, as the installer does after an install.
 #include <windows.h>
+
+#ifdef VQ_REF_OLE
+#include <ole2.h>
+#endif
 
 namespace {
 LRESULT CALLBACK Procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) {
@@ -9,6 +15,9 @@ LRESULT CALLBACK Procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef VQ_REF_OLE
+    OleInitialize(nullptr);
+#endif
     WNDCLASSW c = {};
     c.lpfnWndProc = Procedure;
     c.hInstance = instance;
@@ -24,5 +33,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
+#ifdef VQ_REF_OLE
+    OleUninitialize();
+#endif
     return 0;
 }

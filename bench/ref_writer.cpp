@@ -2,35 +2,57 @@
 // installer's disk work, each block written from its own read-only data with the same atomic,
 // durable replacement as the installer (temporary file, one write, flush, move over the target).
 //
-// ref_writer (no argument), for an install: it shows a plain window and over it a message box, as
-// the installer shows its main window and the version notice; once the box is dismissed it makes
-// text\ and models\ in its current folder, writes the four blocks of an install and shows a second
-// message box. The benchmark times from the first box's OK to the second box.
+// ref_writer [checked], for an install: it shows a plain window and over it a message box, as the
+// installer shows its main window and the version notice; once the box is dismissed it makes the
+// folders text\ and models\ in its current folder, writes the four blocks of an install and shows
+// a second message box. The benchmark times from the first box's OK to the second box.
 //
-// ref_writer change, for a font change and an uninstall: a plain window with two buttons. "font"
-// writes one 16 MiB texture dictionary over models\fonts.txd; "uninstall" writes the game's own
-// american.gxt and fonts.txd, moves text\spanish.gxt.orig back over text\spanish.gxt and removes
-// gta_cn.exe. Each shows a message box when done. The benchmark times from the press to that box,
-// as it times the installer's buttons.
+// ref_writer change [checked], for a font change and an uninstall: a plain window with two
+// buttons. "font" writes one 16 MiB texture dictionary over models\fonts.txd; "uninstall" writes
+// the game's own american.gxt and fonts.txd, moves text\spanish.gxt.orig back over
+// text\spanish.gxt and removes gta_cn.exe. Each shows a message box when done. The benchmark times
+// from the press to that box, as it times the installer's buttons.
+//
+// With "checked" each operation does the same job as the installer's, safety steps included:
+// first the running-game check (one process snapshot, and for a process named gta_sa.exe or
+// gta_cn.exe the path of its program, by the same system calls as the installer), and before the
+// uninstall writes the stock blocks it reads models\fonts.txd and text\american.gxt whole, in the
+// installer's pieces, to write only over the patch's own files. Without it, the writes alone: the
+// yardstick from before those steps, whose figures the benchmark keeps beside.
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <cstring>
 #include <string>
+#include <vector>
 
 extern "C" {
 extern const unsigned char vq_ref_LoaderExe[];
 extern const unsigned char vq_ref_PatchAmericanGxt[];
 extern const unsigned char vq_ref_PatchSpanishGxt[];
 extern const unsigned char vq_ref_FontsTxdDefault[];
+extern const unsigned char vq_ref_FontsTxdCompatibleSd[];
 extern const unsigned char vq_ref_FontsTxdLangmanYayuan[];
+extern const unsigned char vq_ref_FontsTxdHuawenHupo[];
+extern const unsigned char vq_ref_FontsTxdFangzhengZongyi[];
 extern const unsigned char vq_ref_StockAmericanGxt[];
 extern const unsigned char vq_ref_StockFontsTxd[];
 }
 
 namespace {
 
+// A block in its envelope: u32 marker, u32 length, bytes.
+DWORD LengthOf(const unsigned char* envelope) {
+    DWORD length;
+    CopyMemory(&length, envelope + 4, sizeof length);
+    return length;
+}
+const unsigned char* BytesOf(const unsigned char* envelope) { return envelope + 8; }
+
 struct Block {
     const wchar_t* target;
-    const unsigned char* envelope;  // u32 marker, u32 length, bytes
+    const unsigned char* envelope;
 };
 
 const Block kInstall[] = {
@@ -40,34 +62,107 @@ const Block kInstall[] = {
     {L"\\models\\fonts.txd", vq_ref_FontsTxdDefault},
 };
 const Block kFont = {L"\\models\\fonts.txd", vq_ref_FontsTxdLangmanYayuan};
-const Block kUninstall[] = {
-    {L"\\text\\american.gxt", vq_ref_StockAmericanGxt},
-    {L"\\models\\fonts.txd", vq_ref_StockFontsTxd},
+
+// What the uninstall writes, and the patch's own files it writes over.
+struct Restored {
+    Block stock;
+    const unsigned char* patch[5];
+    size_t patchCount;
+};
+const Restored kUninstall[] = {
+    {{L"\\text\\american.gxt", vq_ref_StockAmericanGxt}, {vq_ref_PatchAmericanGxt}, 1},
+    {{L"\\models\\fonts.txd", vq_ref_StockFontsTxd},
+     {vq_ref_FontsTxdDefault, vq_ref_FontsTxdCompatibleSd, vq_ref_FontsTxdLangmanYayuan, vq_ref_FontsTxdHuawenHupo,
+      vq_ref_FontsTxdFangzhengZongyi},
+     5},
 };
 
 constexpr int kFontButton = 1, kUninstallButton = 2;
 
 std::wstring g_folder;
+bool g_checked = false;
 bool g_ok = true;
 
 bool Write(const Block& block) {
     const std::wstring target = g_folder + block.target;
-    DWORD length;
-    CopyMemory(&length, block.envelope + 4, sizeof length);
+    const DWORD length = LengthOf(block.envelope);
     const std::wstring temporary = target + L".vqtmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    bool ok = WriteFile(file, block.envelope + 8, length, &written, nullptr) && written == length &&
+    bool ok = WriteFile(file, BytesOf(block.envelope), length, &written, nullptr) && written == length &&
               FlushFileBuffers(file);
     ok = CloseHandle(file) && ok;
     return ok && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+std::wstring Upper(std::wstring s) {
+    if (!s.empty()) CharUpperBuffW(&s[0], static_cast<DWORD>(s.size()));
+    return s;
+}
+
+// The running-game check: true when a program started from this folder's gta_sa.exe or gta_cn.exe
+// runs. One snapshot of the processes; only for those two names is the process opened and the path
+// of its program asked for.
+bool GameRuns() {
+    using QueryFullProcessImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
+    const std::wstring names[] = {L"GTA_SA.EXE", L"GTA_CN.EXE"};
+    const std::wstring images[] = {Upper(g_folder + L"\\gta_sa.exe"), Upper(g_folder + L"\\gta_cn.exe")};
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    bool runs = false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !runs; more = Process32NextW(snapshot, &entry)) {
+        const std::wstring name = Upper(entry.szExeFile);
+        if (name != names[0] && name != names[1]) continue;
+        static const auto query = reinterpret_cast<QueryFullProcessImageNameFn>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        wchar_t image[MAX_PATH];
+        DWORD size = MAX_PATH;
+        if (query && query(process, 0, image, &size)) {
+            const std::wstring path = Upper(std::wstring(image, size));
+            runs = path == images[0] || path == images[1];
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return runs;
+}
+
+// True when the file holds exactly one of the blocks: read whole, in 1 MiB pieces, each piece
+// compared with the blocks of the file's length that matched so far.
+bool HoldsOneOf(const std::wstring& path, const unsigned char* const* blocks, size_t count) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    std::vector<const unsigned char*> left;
+    if (GetFileSizeEx(file, &size))
+        for (size_t i = 0; i < count; ++i)
+            if (LengthOf(blocks[i]) == size.QuadPart) left.push_back(blocks[i]);
+    constexpr DWORD kPiece = 1 << 20;
+    std::vector<unsigned char> piece(left.empty() ? 0 : kPiece);
+    for (DWORD done = 0; !left.empty() && done < size.QuadPart;) {
+        const DWORD want = size.QuadPart - done < kPiece ? static_cast<DWORD>(size.QuadPart - done) : kPiece;
+        DWORD read = 0;
+        if (!ReadFile(file, piece.data(), want, &read, nullptr) || read != want) left.clear();
+        for (size_t i = 0; i < left.size();)
+            if (std::memcmp(piece.data(), BytesOf(left[i]) + done, want) != 0) left.erase(left.begin() + i);
+            else ++i;
+        done += want;
+    }
+    CloseHandle(file);
+    return !left.empty();
+}
+
 bool Uninstall() {
     bool ok = true;
-    for (const Block& b : kUninstall) ok = ok && Write(b);
+    for (const Restored& r : kUninstall)
+        if (!g_checked || HoldsOneOf(g_folder + r.stock.target, r.patch, r.patchCount)) ok = ok && Write(r.stock);
     ok = ok && MoveFileExW((g_folder + L"\\text\\spanish.gxt.orig").c_str(), (g_folder + L"\\text\\spanish.gxt").c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return ok && DeleteFileW((g_folder + L"\\gta_cn.exe").c_str());
@@ -79,10 +174,13 @@ void Done(bool ok) {
     MessageBoxW(nullptr, ok ? L"done" : L"failed", L"ref_writer", MB_OK | MB_TASKMODAL);
 }
 
+// Whether an operation may change the folder: without "checked" always, else when the game does not run.
+bool MayChange() { return !g_checked || !GameRuns(); }
+
 LRESULT CALLBACK Procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     if (message == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-        if (LOWORD(wp) == kFontButton) Done(Write(kFont));
-        if (LOWORD(wp) == kUninstallButton) Done(Uninstall());
+        if (LOWORD(wp) == kFontButton) Done(MayChange() && Write(kFont));
+        if (LOWORD(wp) == kUninstallButton) Done(MayChange() && Uninstall());
         return 0;
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
@@ -107,8 +205,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     wchar_t here[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, here);
     g_folder = here;
+    const std::wstring words = L" " + std::wstring(arguments) + L" ";
+    g_checked = words.find(L" checked ") != std::wstring::npos;
     HWND w = MakeWindow(instance);
-    if (std::wstring(arguments) == L"change") {
+    if (words.find(L" change ") != std::wstring::npos) {
         CreateWindowExW(0, L"BUTTON", L"font", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 16, 16, 100, 50, w,
                         reinterpret_cast<HMENU>(kFontButton), instance, nullptr);
         CreateWindowExW(0, L"BUTTON", L"uninstall", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 128, 16, 100, 50, w,
@@ -123,10 +223,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     }
     ShowWindow(w, SW_SHOW);
     MessageBoxW(nullptr, L"ready", L"ref_writer", MB_OK | MB_TASKMODAL);
-    CreateDirectoryW((g_folder + L"\\text").c_str(), nullptr);
-    CreateDirectoryW((g_folder + L"\\models").c_str(), nullptr);
-    bool ok = true;
-    for (const Block& b : kInstall) ok = ok && Write(b);
+    bool ok = MayChange();
+    if (ok) {
+        CreateDirectoryW((g_folder + L"\\text").c_str(), nullptr);
+        CreateDirectoryW((g_folder + L"\\models").c_str(), nullptr);
+        for (const Block& b : kInstall) ok = ok && Write(b);
+    }
     MessageBoxW(nullptr, ok ? L"done" : L"failed", L"ref_writer", MB_OK | MB_TASKMODAL);
     DestroyWindow(w);
     return ok ? 0 : 1;

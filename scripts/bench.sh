@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmark (bench/bench.py) on its own X server and Wine prefix, like the tests, and
-# prints the table of medians and ratios. VQ_BENCH_ROUNDS sets the number of rounds (default 31).
+# prints the tables of medians, ratios, sizes and spread. bench.py first builds the NSIS peer
+# (bench/peer.nsi, with makensis from the nsis package that scripts/setup.sh installs) into
+# build/bench-peer when the script or a block is newer than it. VQ_BENCH_ROUNDS sets the number of
+# rounds (default 31).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh

@@ -14,6 +14,7 @@ packages=(
   googletest libgtest-dev
   python3 python3-pytest python3-pytest-xdist
   e2fsprogs
+  nsis
   clang libclang-rt-14-dev
 )
 
