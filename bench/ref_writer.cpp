@@ -15,9 +15,11 @@
 //
 // With "checked" each operation does the same job as the installer's, safety steps included:
 // first the running-game check (one process snapshot, and for a process named gta_sa.exe or
-// gta_cn.exe the path of its program, by the same system calls as the installer), and before the
-// uninstall writes the stock blocks it reads models\fonts.txd and text\american.gxt whole, in the
-// installer's pieces, to write only over the patch's own files. Without it, the writes alone: the
+// gta_cn.exe the path of its program, by the same system calls as the installer); before the font
+// change writes over models\fonts.txd it reads that file whole, in the installer's pieces, to be
+// sure it is one of the installer's blocks and no other program's; before the uninstall writes,
+// moves or removes a file it reads that file whole in the same way, to change only the patch's
+// own files, and a removal is checked for the file being gone. Without it, the writes alone: the
 // yardstick from before those steps, whose figures the benchmark keeps beside.
 #include <windows.h>
 
@@ -62,6 +64,12 @@ const Block kInstall[] = {
     {L"\\models\\fonts.txd", vq_ref_FontsTxdDefault},
 };
 const Block kFont = {L"\\models\\fonts.txd", vq_ref_FontsTxdLangmanYayuan};
+// Every block the installer carries for models\fonts.txd: what a font change reads it against.
+const unsigned char* const kFontBlocks[] = {vq_ref_FontsTxdDefault, vq_ref_FontsTxdCompatibleSd,
+                                            vq_ref_FontsTxdLangmanYayuan, vq_ref_FontsTxdHuawenHupo,
+                                            vq_ref_FontsTxdFangzhengZongyi, vq_ref_StockFontsTxd};
+const unsigned char* const kSpanishBlocks[] = {vq_ref_PatchSpanishGxt};
+const unsigned char* const kLoaderBlocks[] = {vq_ref_LoaderExe};
 
 // What the uninstall writes, and the patch's own files it writes over.
 struct Restored {
@@ -163,9 +171,18 @@ bool Uninstall() {
     bool ok = true;
     for (const Restored& r : kUninstall)
         if (!g_checked || HoldsOneOf(g_folder + r.stock.target, r.patch, r.patchCount)) ok = ok && Write(r.stock);
-    ok = ok && MoveFileExW((g_folder + L"\\text\\spanish.gxt.orig").c_str(), (g_folder + L"\\text\\spanish.gxt").c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    return ok && DeleteFileW((g_folder + L"\\gta_cn.exe").c_str());
+    const std::wstring spanish = g_folder + L"\\text\\spanish.gxt", loader = g_folder + L"\\gta_cn.exe";
+    if (g_checked) ok = ok && HoldsOneOf(spanish, kSpanishBlocks, 1);
+    ok = ok && MoveFileExW((spanish + L".orig").c_str(), spanish.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (g_checked) ok = ok && HoldsOneOf(loader, kLoaderBlocks, 1);
+    ok = ok && DeleteFileW(loader.c_str());
+    // the removal counts once the file is gone
+    return ok && (!g_checked || GetFileAttributesW(loader.c_str()) == INVALID_FILE_ATTRIBUTES);
+}
+
+bool FontChange() {
+    if (g_checked && !HoldsOneOf(g_folder + kFont.target, kFontBlocks, 6)) return false;
+    return Write(kFont);
 }
 
 // The installer's notices: no owner, task-modal.
@@ -179,7 +196,7 @@ bool MayChange() { return !g_checked || !GameRuns(); }
 
 LRESULT CALLBACK Procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     if (message == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-        if (LOWORD(wp) == kFontButton) Done(MayChange() && Write(kFont));
+        if (LOWORD(wp) == kFontButton) Done(MayChange() && FontChange());
         if (LOWORD(wp) == kUninstallButton) Done(MayChange() && Uninstall());
         return 0;
     }
