@@ -50,7 +50,6 @@ const std::vector<std::wstring>& GameFolders() {
 }
 
 Contents ContentsOf(const std::wstring& path, const GameFile& file) {
-    if (IsFolder(path)) return {Status::Ok(), Holding::Folder};
     std::vector<PayloadBlock> blocks;
     for (PayloadId id : file.carried) blocks.push_back(LookupPayload(id));
     const BlockMatch match = MatchingBlock(path, blocks);
@@ -59,7 +58,12 @@ Contents ContentsOf(const std::wstring& path, const GameFile& file) {
         const PayloadId block = file.carried[static_cast<size_t>(match.index)];
         return {Status::Ok(), block == file.stock ? Holding::Stock : Holding::Patch, block};
     }
-    return {Status::Ok(), FileExists(path) ? Holding::Own : Holding::Nothing};
+    switch (match.found) {
+    case BlockMatch::Found::Nothing: return {Status::Ok(), Holding::Nothing};
+    case BlockMatch::Found::Folder: return {Status::Ok(), Holding::Folder};
+    case BlockMatch::Found::File: break;
+    }
+    return {Status::Ok(), Holding::Own};
 }
 
 std::wstring KeptPathFor(const std::wstring& path) { return path + kKeptSuffix; }

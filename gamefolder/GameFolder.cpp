@@ -157,7 +157,9 @@ std::wstring TemporaryPathFor(const std::wstring& path) { return path + kTempora
 Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
     if (path.empty()) return {ERROR_INVALID_PARAMETER};
     // A read-only file or a folder is never replaced, as the system itself would refuse.
-    if (IsReadOnly(path) || IsFolder(path)) return {ERROR_ACCESS_DENIED};
+    if (const DWORD attributes = AttributesOf(path);
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return {ERROR_ACCESS_DENIED};
     const std::wstring temporary = TemporaryPathFor(path);
 
     UniqueHandle file;
@@ -194,7 +196,12 @@ Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
 }
 
 BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks) {
-    if (Gone(path) || IsFolder(path)) return {};
+    // One question to the file system for what is there (on an install into a folder without the
+    // files, the only one).
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES && Gone(path)) return {};
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {Status::Ok(), -1, BlockMatch::Found::Folder};
     UniqueHandle file;
     if (!Attempt(L"CreateFileW", path, [&] {
             file = UniqueHandle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -204,36 +211,38 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
         })) {
         // Gone since it was looked at: it holds none of the blocks.
         if (Gone(path)) return {};
-        return {Status::Last()};
+        return {Status::Last(), -1, BlockMatch::Found::File};
     }
+    const auto failed = [] { return BlockMatch{Status::Last(), -1, BlockMatch::Found::File}; };
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size)) return {Status::Last()};
+    if (!GetFileSizeEx(file.get(), &size)) return failed();
     // The blocks still in the running: those of the file's length whose bytes matched so far.
     std::vector<size_t> candidates;
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].length == size.QuadPart) candidates.push_back(i);
-    if (candidates.empty()) return {};
+    const BlockMatch none{Status::Ok(), -1, BlockMatch::Found::File};
+    if (candidates.empty()) return none;
 
     // A test's fault stands for any of the reads failing.
-    if (Faulted(L"ReadFile", path)) return {Status::Last()};
+    if (Faulted(L"ReadFile", path)) return failed();
     constexpr DWORD kPiece = 1 << 20;
     std::vector<unsigned char> piece(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, kPiece)));
     for (LONGLONG done = 0; done < size.QuadPart;) {
         const DWORD want = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, kPiece));
         DWORD read = 0;
         if (!Retrying([&] { return ReadFile(file.get(), piece.data(), want, &read, nullptr) != FALSE; }))
-            return {Status::Last()};
-        if (read != want) return {{ERROR_HANDLE_EOF}};  // shortened while it was read
+            return failed();
+        if (read != want) return {{ERROR_HANDLE_EOF}, -1, BlockMatch::Found::File};  // shortened while read
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                         [&](size_t i) {
                                             return !std::equal(piece.begin(), piece.begin() + want,
                                                                blocks[i].bytes + done);
                                         }),
                          candidates.end());
-        if (candidates.empty()) return {};
+        if (candidates.empty()) return none;
         done += want;
     }
-    return {Status::Ok(), static_cast<int>(candidates.front())};
+    return {Status::Ok(), static_cast<int>(candidates.front()), BlockMatch::Found::File};
 }
 
 bool FolderWritable(const std::wstring& folder) {

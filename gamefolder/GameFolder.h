@@ -48,12 +48,14 @@ std::wstring TemporaryPathFor(const std::wstring& path);
 Status WriteFileBytes(const std::wstring& path, PayloadBlock block);
 
 // Which of the blocks the file at path holds exactly: the index of the first such block, or -1
-// when it holds none of them, when there is no such file, or for a folder. A file that is there
-// but cannot be read is a failure, never "none of them". The file is read once, in pieces, and
-// only as far as some block of its length still matches.
+// when it holds none of them, when there is no such file, or for a folder (as `found` says). A
+// file that is there but cannot be read is a failure, never "none of them". The file is read
+// once, in pieces, and only as far as some block of its length still matches.
 struct BlockMatch {
+    enum class Found { Nothing, Folder, File };
     Status status;
     int index = -1;
+    Found found = Found::Nothing;
 };
 BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks);
 

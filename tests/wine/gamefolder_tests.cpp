@@ -177,11 +177,15 @@ TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
         const BlockMatch match = MatchingBlock(dir / L"file.bin", blocks);
         EXPECT_TRUE(match.status);
         EXPECT_EQ(match.index, c.expected);
+        EXPECT_EQ(match.found, BlockMatch::Found::File);
     }
-    EXPECT_EQ(MatchingBlock(dir / L"missing.bin", blocks).index, -1);
-    EXPECT_TRUE(MatchingBlock(dir / L"missing.bin", blocks).status);
+    const BlockMatch missing = MatchingBlock(dir / L"missing.bin", blocks);
+    EXPECT_TRUE(missing.status);
+    EXPECT_EQ(missing.index, -1);
+    EXPECT_EQ(missing.found, BlockMatch::Found::Nothing);
     CreateDirectoryW((dir / L"folder").c_str(), nullptr);
     EXPECT_EQ(MatchingBlock(dir / L"folder", blocks).index, -1);
+    EXPECT_EQ(MatchingBlock(dir / L"folder", blocks).found, BlockMatch::Found::Folder);
     WriteRaw(dir / L"file.bin", a);
     EXPECT_EQ(MatchingBlock(dir / L"file.bin", {}).index, -1);
 }
