@@ -24,7 +24,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from harness import (BLOCKS, BUILD, EXE, FONT_TITLE, LICENCE_TITLE, Driver, DriverError, GameFolder,  # noqa: E402
+from harness import (BLOCKS, BUILD, EXE, FONT_TITLE, LICENCE_TITLE, Driver, GameFolder,  # noqa: E402
                      Installer, urls, wait_until, winpath)
 
 sys.path.insert(0, str(ROOT / "scripts"))
@@ -378,11 +378,18 @@ class Bench:
 
         for i in range(ROUNDS):
             print(f"bench: round {i + 1} of {ROUNDS}", file=sys.stderr, flush=True)
+            # Each side that writes begins with nothing of another's waiting to reach the disk: the
+            # peer writes without flushing, and the next side's flush would otherwise wait for its
+            # 18.5 MB as well (one file system journal), a cost of the order of the turns.
             for step in turns(i, installs):
+                os.sync()
                 step()
+            os.sync()
             self.install_native(staging)
             for step in turns(i, changes):
+                os.sync()
                 step()
+            os.sync()
             self.change_native()
             for step in turns(i, starts):
                 step()
