@@ -30,6 +30,8 @@ from harness import (BLOCKS, BUILD, EXE, FONT_TITLE, LICENCE_TITLE, Driver, Game
 sys.path.insert(0, str(ROOT / "scripts"))
 from release import make_zip  # noqa: E402
 
+import harness  # noqa: E402
+
 ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "31"))
 BUILD_ROUNDS = int(os.environ.get("VQ_BENCH_BUILD_ROUNDS", "3"))
 WORK = BUILD / "bench-run"          # on the same disk as the build, never a memory file system
@@ -92,6 +94,24 @@ def build_peer() -> float:
         PEER.unlink(missing_ok=True)
         sys.exit(f"bench: makensis failed:\n{built.stdout}{built.stderr}")
     return time.perf_counter() - start
+
+
+def use_fresh_copies():
+    """Every program timed is run from a copy of its own, written as a player's download is.
+
+    Mapped pages of a program count in its working set, and how many pages a fault maps depends on
+    how the file entered the page cache: the same bytes of the installer as the linker wrote them
+    (build/dist) showed a peak of 51.8 MiB at the done notice where a copy showed 43.3 MiB."""
+    global EXE, REF_WRITER, REF_WINDOW, REF_WINDOW_OLE, PEER
+    programs = WORK / "programs"
+    programs.mkdir()
+    copies = []
+    for path in (EXE, REF_WRITER, REF_WINDOW, REF_WINDOW_OLE, PEER):
+        copy = programs / path.name
+        shutil.copyfile(path, copy)
+        copies.append(copy)
+    EXE, REF_WRITER, REF_WINDOW, REF_WINDOW_OLE, PEER = copies
+    harness.EXE = EXE  # the game folders link the installer from here
 
 
 def turns(i: int, steps: list) -> list:
@@ -360,6 +380,7 @@ class Bench:
         self.load = [os.getloadavg()[0]]
         shutil.rmtree(WORK, ignore_errors=True)
         WORK.mkdir(parents=True)
+        use_fresh_copies()
         staging = WORK / "staging"
         for rel, name in INSTALL_FILES.items():
             (staging / rel).parent.mkdir(parents=True, exist_ok=True)
