@@ -15,4 +15,8 @@ vq_start_x || exit 1
 export WINEPREFIX=$VQ_BUILD/wineprefix-bench
 vq_wine_env
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# That Wine session ends before the benchmark begins its own: the desktop's shell (Explorer), which
+# opens the website for an elevated installer, keeps the environment of the session that started
+# it, and the stand-in browser it starts must see the benchmark's log of addresses (VQ_URL_LOG).
+wineserver -w
 /usr/bin/python3 bench/bench.py "$@"
