@@ -174,10 +174,19 @@ def read_bmp(path):
 
 
 def capture(inst, window, tmp_path):
+    """The window's client area as it is on screen, once what it shows has settled: the window
+    brought to the top, then captured until two captures in a row are the same (Wine puts a painted
+    window on the screen a moment after the paint, later still on a busy machine)."""
     path = tmp_path / "client.bmp"
     inst.driver("activate", window["hwnd"])
     wait_until(lambda: inst.driver("focus", window["hwnd"])["active"] == window["hwnd"])
-    inst.driver("capture", window["hwnd"], winpath(path))
+    shots = []
+
+    def settled():
+        inst.driver("capture", window["hwnd"], winpath(path))
+        shots.append(path.read_bytes())
+        return len(shots) > 1 and shots[-1] == shots[-2]
+    wait_until(settled, timeout=5, step=0.1)
     return read_bmp(path)
 
 
