@@ -10,7 +10,7 @@
 #include "MainWindow.h"
 #include "Modal.h"
 #include "Notice.h"
-#include "Operations.h"
+#include "Steps.h"
 #include "SystemFunction.h"
 
 namespace {

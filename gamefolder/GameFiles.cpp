@@ -6,9 +6,17 @@ namespace vq {
 namespace {
 
 constexpr wchar_t kKeptSuffix[] = L".orig";
+constexpr wchar_t kAsideSuffix[] = L".vqold";
 
-std::vector<GameFile> FilesOfTheCatalogue() {
+// The files, and for each block the index of its file among them.
+struct Files {
     std::vector<GameFile> files;
+    size_t fileOf[kPayloadCount] = {};
+};
+
+Files FilesOfTheCatalogue() {
+    Files made;
+    std::vector<GameFile>& files = made.files;
     for (const CatalogueEntry& entry : kCatalogue) {
         auto file = std::find_if(files.begin(), files.end(),
                                  [&](const GameFile& f) { return std::wstring(f.relative) == entry.wideTarget; });
@@ -16,22 +24,26 @@ std::vector<GameFile> FilesOfTheCatalogue() {
         file->carried.push_back(entry.id);
         if (entry.role == BlockRole::Installed) file->installed = entry.id;
         if (entry.role == BlockRole::Stock) file->stock = entry.id;
+        made.fileOf[static_cast<int>(entry.id)] = static_cast<size_t>(file - files.begin());
     }
+    return made;
+}
+
+const Files& TheFiles() {
+    static const Files files = FilesOfTheCatalogue();
     return files;
+}
+
+bool IsDigits(const std::wstring& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
 }  // namespace
 
-const std::vector<GameFile>& GameFiles() {
-    static const std::vector<GameFile> files = FilesOfTheCatalogue();
-    return files;
-}
+const std::vector<GameFile>& GameFiles() { return TheFiles().files; }
 
 const GameFile& GameFileFor(PayloadId block) {
-    const std::wstring target = CatalogueOf(block).wideTarget;
-    for (const GameFile& file : GameFiles())
-        if (target == file.relative) return file;
-    return GameFiles().front();  // every block has its file: not reached
+    return TheFiles().files[TheFiles().fileOf[static_cast<int>(block)]];
 }
 
 const std::vector<std::wstring>& GameFolders() {
@@ -53,17 +65,17 @@ Contents ContentsOf(const std::wstring& path, const GameFile& file) {
     std::vector<PayloadBlock> blocks;
     for (PayloadId id : file.carried) blocks.push_back(LookupPayload(id));
     const BlockMatch match = MatchingBlock(path, blocks);
-    if (!match.status) return {match.status, Holding::Own};
+    if (!match.status) return {match.status, Holding::Own, {}};
     if (match.index >= 0) {
         const PayloadId block = file.carried[static_cast<size_t>(match.index)];
         return {Status::Ok(), block == file.stock ? Holding::Stock : Holding::Patch, block};
     }
     switch (match.found) {
-    case BlockMatch::Found::Nothing: return {Status::Ok(), Holding::Nothing};
-    case BlockMatch::Found::Folder: return {Status::Ok(), Holding::Folder};
+    case BlockMatch::Found::Missing: return {Status::Ok(), Holding::Missing, {}};
+    case BlockMatch::Found::Folder: return {Status::Ok(), Holding::Folder, {}};
     case BlockMatch::Found::File: break;
     }
-    return {Status::Ok(), Holding::Own};
+    return {Status::Ok(), Holding::Own, {}};
 }
 
 std::wstring KeptPathFor(const std::wstring& path) { return path + kKeptSuffix; }
@@ -76,6 +88,28 @@ int NextOlderKeptNumber(const std::wstring& path) {
     int number = 1;
     while (FileExists(OlderKeptPathFor(path, number))) ++number;
     return number;
+}
+
+std::vector<std::wstring> OlderKeptNames(const std::wstring& fileName, const std::vector<std::wstring>& names) {
+    const std::wstring prefix = KeptPathFor(fileName) + L".";
+    std::vector<std::wstring> older;
+    for (const std::wstring& name : names)
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            IsDigits(name.substr(prefix.size())))
+            older.push_back(name);
+    return older;
+}
+
+std::wstring AsidePathFor(const std::wstring& path) { return path + kAsideSuffix; }
+
+std::wstring NameOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
 }  // namespace vq

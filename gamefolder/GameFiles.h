@@ -26,17 +26,18 @@ const std::vector<std::wstring>& GameFolders();
 
 // What a file of the game folder holds, as far as the operations are concerned.
 enum class Holding {
-    Nothing,  // no file of that name
+    Missing,  // no file of that name
     Folder,   // a folder in its place
     Stock,    // the game's own file, as the installer carries it
     Patch,    // one of the patch's files for it
     Own,      // anything else: the player's own, or another program's; never lost
 };
 
-struct Contents {
+struct [[nodiscard]] Contents {
     Status status;  // a file that is there but could not be read is a failure, never "own"
-    Holding holding = Holding::Nothing;
-    PayloadId block = PayloadId::LoaderExe;  // which block, for Stock and Patch
+    Holding holding = Holding::Missing;
+    // Which block, for Stock and Patch: the installer can write the same bytes again.
+    std::optional<PayloadId> block;
 };
 
 // What the file at `path` holds; `path` is the file's own path or one of its kept copies.
@@ -49,5 +50,18 @@ std::wstring KeptPathFor(const std::wstring& path);
 std::wstring OlderKeptPathFor(const std::wstring& path, int number);
 // The number of the first free name for an older kept copy of the file at `path`.
 int NextOlderKeptNumber(const std::wstring& path);
+// Of the names of the file's folder, those of its older kept copies ("<name>.orig.<number>",
+// with the file's name as the folder spells it).
+std::vector<std::wstring> OlderKeptNames(const std::wstring& fileName, const std::vector<std::wstring>& names);
+
+// Where an operation moves one of the patch's files (an earlier release's, or a kept copy holding
+// one) out of the way of its write: removed once the operation has finished, moved back should it
+// fail, removed by the next run should this one be killed.
+std::wstring AsidePathFor(const std::wstring& path);
+
+// The file's name alone, without its folder.
+std::wstring NameOf(const std::wstring& path);
+// The folder of a path: everything before its last backslash.
+std::wstring FolderOf(const std::wstring& path);
 
 }  // namespace vq

@@ -162,44 +162,52 @@ Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
         return {ERROR_ACCESS_DENIED};
     const std::wstring temporary = TemporaryPathFor(path);
 
-    UniqueHandle file;
-    if (!Attempt(L"CreateFileW", SystemPath(temporary), [&] {
-            file = UniqueHandle(CreateFileW(SystemPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-            return file.valid();
-        }))
+    // The temporary file goes again unless it has been moved over the target, whatever ends the
+    // write (a failed call, or an exception on its way out). The failure is the one reported; a
+    // temporary file that cannot be removed now holds nobody's bytes and goes with the next run
+    // (RecoverUnfinishedRun).
+    struct Temporary {
+        const std::wstring& path;
+        UniqueHandle file;
+        bool gone = false;  // moved over the target, or never made
+        ~Temporary() {
+            if (gone) return;
+            file.close();
+            try {
+                (void)RemoveFile(path);
+            } catch (...) {
+            }
+        }
+    } temp{temporary, {}};
+    if (!Attempt(L"CreateFileW", temporary, [&] {
+            temp.file = UniqueHandle(CreateFileW(SystemPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            return temp.file.valid();
+        })) {
+        temp.gone = true;
         return Status::Last();
+    }
 
-    // The failure is the one reported; a temporary file that cannot be removed now holds nobody's
-    // bytes and goes with the next run (RecoverUnfinishedRun).
-    auto abandon = [&](Status failure) {
-        file.close();
-        (void)RemoveFile(temporary);
-        return failure;
-    };
     if (block.length > 0) {
         DWORD written = 0;
-        if (Faulted(L"WriteFile", SystemPath(temporary)) ||
-            !WriteFile(file.get(), block.bytes, static_cast<DWORD>(block.length), &written, nullptr))
-            return abandon(Status::Last());
-        if (written != static_cast<DWORD>(block.length)) return abandon({ERROR_HANDLE_DISK_FULL});
+        if (Faulted(L"WriteFile", temporary) ||
+            !WriteFile(temp.file.get(), block.bytes, static_cast<DWORD>(block.length), &written, nullptr))
+            return Status::Last();
+        if (written != static_cast<DWORD>(block.length)) return {ERROR_HANDLE_DISK_FULL};
     }
-    if (Faulted(L"FlushFileBuffers", SystemPath(temporary)) || !FlushFileBuffers(file.get()))
-        return abandon(Status::Last());
-    if (Faulted(L"CloseHandle", SystemPath(temporary)) || !file.close()) return abandon(Status::Last());
+    if (Faulted(L"FlushFileBuffers", temporary) || !FlushFileBuffers(temp.file.get())) return Status::Last();
+    if (Faulted(L"CloseHandle", temporary) || !temp.file.close()) return Status::Last();
 
-    if (Status moved = MoveFileOver(temporary, path); !moved) {
-        (void)RemoveFile(temporary);
-        return moved;
-    }
-    return Status::Ok();
+    const Status moved = MoveFileOver(temporary, path);
+    temp.gone = bool(moved);
+    return moved;
 }
 
 BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks) {
     // One question to the file system for what is there (on an install into a folder without the
     // files, the only one).
     const DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES && Gone(path)) return {};
+    if (attributes == INVALID_FILE_ATTRIBUTES && Gone(path)) return {Status::Ok(), -1, BlockMatch::Found::Missing};
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return {Status::Ok(), -1, BlockMatch::Found::Folder};
     UniqueHandle file;
@@ -210,7 +218,7 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
             return file.valid();
         })) {
         // Gone since it was looked at: it holds none of the blocks.
-        if (Gone(path)) return {};
+        if (Gone(path)) return {Status::Ok(), -1, BlockMatch::Found::Missing};
         return {Status::Last(), -1, BlockMatch::Found::File};
     }
     const auto failed = [] { return BlockMatch{Status::Last(), -1, BlockMatch::Found::File}; };
@@ -223,14 +231,12 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
     const BlockMatch none{Status::Ok(), -1, BlockMatch::Found::File};
     if (candidates.empty()) return none;
 
-    // A test's fault stands for any of the reads failing.
-    if (Faulted(L"ReadFile", path)) return failed();
     constexpr DWORD kPiece = 1 << 20;
     std::vector<unsigned char> piece(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, kPiece)));
     for (LONGLONG done = 0; done < size.QuadPart;) {
         const DWORD want = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, kPiece));
         DWORD read = 0;
-        if (!Retrying([&] { return ReadFile(file.get(), piece.data(), want, &read, nullptr) != FALSE; }))
+        if (!Attempt(L"ReadFile", path, [&] { return ReadFile(file.get(), piece.data(), want, &read, nullptr) != FALSE; }))
             return failed();
         if (read != want) return {{ERROR_HANDLE_EOF}, -1, BlockMatch::Found::File};  // shortened while read
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
@@ -249,12 +255,62 @@ bool FolderWritable(const std::wstring& folder) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::wstring probe = folder + L"\\vq-write-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                    std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(attempt) + L".tmp";
+        if (Faulted(L"CreateFileW", probe)) return false;
         UniqueHandle file(CreateFileW(SystemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (file.valid()) return true;
         if (GetLastError() != ERROR_FILE_EXISTS) return false;
     }
     return false;
+}
+
+Status ListFolder(const std::wstring& folder, std::vector<std::wstring>& names) {
+    names.clear();
+    if (Faulted(L"FindFirstFileW", folder)) return Status::Last();
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW(SystemPath(folder + L"\\*").c_str(), &data));
+    if (!find.valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Status::Ok();
+        return Status::Last();
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find.get(), &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES) return Status::Last();
+    return Status::Ok();
+}
+
+PathState StateOf(const std::wstring& path) {
+    PathState state;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+        state.kind = Gone(path) ? PathState::Kind::Missing : PathState::Kind::Unknown;
+        return state;
+    }
+    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    state.kind = folder ? PathState::Kind::Folder : PathState::Kind::File;
+    state.size = folder ? 0 : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    state.lastWrite = folder ? 0
+                             : (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime;
+    // Opened for its attributes alone, which no other program's sharing keeps out.
+    UniqueHandle entry(CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (entry.valid() && GetFileInformationByHandle(entry.get(), &info))
+        state.index = {info.dwVolumeSerialNumber,
+                       (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return state;
+}
+
+bool SameEntry(const PathState& a, const PathState& b) {
+    if (a.kind == PathState::Kind::Unknown || a.kind != b.kind) return false;
+    if (a.kind == PathState::Kind::Missing) return true;
+    if (a.index && b.index && *a.index != *b.index) return false;
+    return a.size == b.size && a.lastWrite == b.lastWrite;
 }
 
 Status RenameFile(const std::wstring& from, const std::wstring& to) {

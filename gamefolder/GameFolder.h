@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,11 @@ Status WriteFileBytes(const std::wstring& path, PayloadBlock block);
 // when it holds none of them, when there is no such file, or for a folder (as `found` says). A
 // file that is there but cannot be read is a failure, never "none of them". The file is read
 // once, in pieces, and only as far as some block of its length still matches.
-struct BlockMatch {
-    enum class Found { Nothing, Folder, File };
+struct [[nodiscard]] BlockMatch {
+    enum class Found { Missing, Folder, File };
     Status status;
     int index = -1;
-    Found found = Found::Nothing;
+    Found found = Found::Missing;
 };
 BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks);
 
@@ -63,6 +64,25 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
 // deleted again (nothing else tells reliably: access lists do not know about a virus scanner's or
 // the system's own protection of a folder).
 bool FolderWritable(const std::wstring& folder);
+
+// The names of the entries of a folder, files and folders, as the system spells them; none for a
+// folder that is not there.
+Status ListFolder(const std::wstring& folder, std::vector<std::wstring>& names);
+
+// What is at a path, as far as telling whether it is still what it was: nothing, a folder or a
+// file, which one (its volume and index, which a rename keeps), its size and last write time.
+// Asked without opening the file for reading, so a file another program holds is answered too;
+// where the system does not say which file it is, `index` is empty and the rest must do.
+struct PathState {
+    enum class Kind { Missing, Folder, File, Unknown };
+    Kind kind = Kind::Missing;
+    std::optional<std::pair<DWORD, uint64_t>> index;  // volume serial number, file index
+    uint64_t size = 0;
+    uint64_t lastWrite = 0;
+};
+PathState StateOf(const std::wstring& path);
+// True when both describe the same entry, unchanged.
+bool SameEntry(const PathState& a, const PathState& b);
 
 // Renames a file to a name that must not exist yet.
 Status RenameFile(const std::wstring& from, const std::wstring& to);
@@ -78,10 +98,11 @@ constexpr DWORD kHeldFilePauses[] = {10, 20, 40, 80, 160, 320, 640, 730};
 #ifdef VQ_TEST_SEAMS
 // Only in the test build of the library (gamefolder_seams), never in the installer.
 namespace seams {
-// Asked before each system call by which a primitive reads or changes the folder; call names the
-// system function and path the file it acts on (for a move, its source). A nonzero answer makes
-// that call fail with that error code, without it being made and without the pauses of a held
-// file: it stands for a failure that outlasted them.
+// Asked before each system call by which a primitive reads or changes the folder (each piece of
+// a read, and the folder test too); call names the system function and path the file it acts on
+// (for a move, its source) as the caller gave it. A nonzero answer makes that call fail with that
+// error code, without it being made and without the pauses of a held file: it stands for a
+// failure that outlasted them.
 using FileFault = DWORD (*)(const wchar_t* call, const std::wstring& path);
 void SetFileFault(FileFault fault);
 // Makes RunDirectory a folder of the test's choosing.

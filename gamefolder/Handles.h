@@ -36,6 +36,7 @@ public:
     ~FindHandle() { if (h_ != INVALID_HANDLE_VALUE) FindClose(h_); }
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return h_; }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
 
 private:

@@ -52,20 +52,23 @@ void InstallPatch() {
     if (StopWhileGameRuns()) return;
 
     // Either every step is done, or the folder is put back as it was before the failure is shown.
-    RecoverUnfinishedRun();
     Changes changes;
-    auto fail = [&](const char* action, const std::wstring& relative, Status s) {
+    auto fail = [&](const Outcome& failed) {
         const Changes::PutBackResult back = changes.PutBack();
-        ShowFailure(kFailureTitle, action, relative.c_str(), s,
+        ShowFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status,
                     back.whole ? Widen("已撤销本次安装所做的更改，游戏目录保持原样。")
                                : Widen("本次安装所做的更改未能全部撤销，以下文件未能恢复原样：") + back.unrestored);
     };
+    const std::vector<const GameFile*> files = AllGameFiles();
+    FolderNames names;
+    if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
+    if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
+    RecoverUnfinishedRun();
     for (const std::wstring& folder : GameFolders())
-        if (Status s = changes.MakeFolder(folder); !s) return fail("无法创建文件夹", folder, s);
-    for (const GameFile& file : GameFiles()) {
-        const char* action = nullptr;
-        if (Status s = changes.Replace(file.installed, &action); !s) return fail(action, file.relative, s);
-    }
+        if (Outcome made = changes.MakeFolder(folder); !made) return fail(made);
+    for (const GameFile& file : GameFiles())
+        if (Outcome written = changes.Replace(file.installed); !written) return fail(written);
+    changes.Commit();
 
     ShowNotice("汉化安装成功完成!", "安装提示");
     OpenWebsite(kWebsiteAddress);

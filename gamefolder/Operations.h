@@ -11,10 +11,6 @@ namespace vq {
 // True when the patch is installed: its loader is in the game folder.
 bool PatchInstalled();
 
-// True when the operations can write the game folder: a new file can be made in it and in each of
-// its folders that the patch writes into, where they exist.
-bool GameFolderWritable();
-
 // Tells the game's version by the size of gta_sa.exe and, for version 1.0, writes the loader,
 // the two text files and the default font textures, keeping the player's own files first; then
 // opens the group's website. An install that fails part-way puts the folder back as it found it

@@ -12,15 +12,21 @@ namespace vq {
 // none of the installer's (another program's, written since the install) are kept first, and put
 // back should the write fail.
 void ReplaceFont(const FontVariant& font) {
+    constexpr char kFailureTitle[] = "字体更换失败";
     if (StopWhileGameRuns()) return;
+    const std::vector<const GameFile*> files{&GameFileFor(font.block)};
+    FolderNames names;
+    if (Outcome listed = names.ListFoldersOf(files); !listed)
+        return ShowFailure(kFailureTitle, listed.action, listed.relative.c_str(), listed.status);
+    if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
     RecoverUnfinishedRun();
     Changes changes;
-    const char* action = nullptr;
-    if (Status s = changes.Replace(font.block, &action); !s) {
+    if (Outcome written = changes.Replace(font.block); !written) {
         const Changes::PutBackResult back = changes.PutBack();
-        return ShowFailure("字体更换失败", action, GameFileFor(font.block).relative, s,
+        return ShowFailure(kFailureTitle, written.action, written.relative.c_str(), written.status,
                            back.whole ? std::wstring() : Widen("以下文件未能恢复原样：") + back.unrestored);
     }
+    changes.Commit();
     ShowNotice(font.message, "字体更换");
 }
 

@@ -13,89 +13,112 @@ namespace {
 
 constexpr char kFailureTitle[] = "卸载失败";
 
-// A step that failed: what could not be done to which file, and why.
-struct Failure {
-    const char* action = nullptr;
-    std::wstring relative;
-    Status status;
-    explicit operator bool() const { return !status; }
-};
-
-// Whether the patch has left anything in the folder beside its loader: one of its files in place
-// of a game file, or a kept copy of the player's. Then an uninstall has work to do even when the
-// loader itself is gone (a virus scanner took it).
-Failure FindWhatThePatchLeft(bool* found) {
-    *found = false;
-    for (const GameFile& file : GameFiles()) {
-        const std::wstring path = GamePath(file.relative);
-        if (FileExists(KeptPathFor(path))) *found = true;
-        const Contents now = ContentsOf(path, file);
-        if (!now.status) return {"无法读取", file.relative, now.status};
-        if (now.holding == Holding::Patch) *found = true;
-        if (*found) return {};
-    }
-    return {};
-}
-
-// One file the install replaced, given back. Only the patch's bytes and the game's own are ever
-// written over or removed; anything else in the file's place (another program's file, written
-// since the install) stays, and so does the kept copy beside it.
+// What the uninstall does to one file the install replaced. Only the patch's bytes and the game's
+// own are ever written over or removed; anything else in the file's place (another program's
+// file, written since the install) stays, and so does the kept copy beside it.
 //  - A kept copy goes back over the file in one move where the file is missing, the patch's own
-//    or the game's own; it is not touched before that move. A kept copy that holds one of the
-//    patch's files is nobody's and is removed.
+//    or the game's own; it is not touched before that move. A kept copy, older or not, that holds
+//    one of the patch's files is nobody's and is removed. A folder at a kept copy's name is the
+//    player's, never a kept copy.
 //  - Without one, the game's own file is written where the file is missing or the patch's; the
 //    patch's file that the game has no file for (the loader, spanish.gxt) is removed.
-Failure GiveBack(const GameFile& file) {
+struct GiveBack {
+    const GameFile* file = nullptr;
+    std::vector<std::wstring> nobodysCopies;  // kept copies holding the patch's files: removed
+    bool keptGoesBack = false;                 // "<name>.orig" moves back over the file
+    bool patchThere = false;                   // the file is one of the patch's
+    enum class Then { Leave, WriteStock, Remove } then = Then::Leave;
+
+    // True when it takes something of the patch's out or puts something of the player's back.
+    bool UndoesThePatch() const { return patchThere || keptGoesBack || !nobodysCopies.empty(); }
+};
+
+// Reads what is there for one file and decides; changes nothing.
+Outcome Survey(const GameFile& file, const FolderNames& names, GiveBack& plan) {
+    plan.file = &file;
     const std::wstring relative = file.relative, path = GamePath(file.relative);
-    const std::wstring keptRelative = KeptPathFor(relative), kept = GamePath(keptRelative.c_str());
-    bool hasKept = FileExists(kept) && !IsFolder(kept);
-    if (hasKept) {
-        const Contents copy = ContentsOf(kept, file);
-        if (!copy.status) return {"无法读取", keptRelative, copy.status};
-        if (copy.holding == Holding::Patch) {
-            if (Status s = RemoveFile(kept); !s) return {"无法删除", keptRelative, s};
-            hasKept = false;
-        }
+    const std::wstring folder = FolderOf(relative);
+    const std::wstring kept = KeptPathFor(relative), keptPath = GamePath(kept.c_str());
+    bool hasKept = false;
+    if (FileExists(keptPath) && !IsFolder(keptPath)) {
+        const Contents copy = ContentsOf(keptPath, file);
+        if (!copy.status) return Tried("无法读取", kept, copy.status);
+        if (copy.holding == Holding::Patch) plan.nobodysCopies.push_back(kept);
+        else hasKept = true;
+    }
+    for (const std::wstring& name : OlderKeptNames(NameOf(relative), names.Of(folder))) {
+        const std::wstring older = folder + L"\\" + name;
+        const Contents copy = ContentsOf(GamePath(older.c_str()), file);
+        if (!copy.status) return Tried("无法读取", older, copy.status);
+        if (copy.holding == Holding::Patch) plan.nobodysCopies.push_back(older);
     }
     const Contents now = ContentsOf(path, file);
-    if (!now.status) return {"无法读取", relative, now.status};
-    const bool replaceable =
-        now.holding == Holding::Nothing || now.holding == Holding::Patch || now.holding == Holding::Stock;
+    if (!now.status) return Tried("无法读取", relative, now.status);
+    plan.patchThere = now.holding == Holding::Patch;
     if (hasKept) {
-        if (!replaceable) return {};
-        return {"无法恢复原文件", relative, MoveFileOver(kept, path)};
+        plan.keptGoesBack =
+            now.holding == Holding::Missing || now.holding == Holding::Patch || now.holding == Holding::Stock;
+    } else if (now.holding == Holding::Patch || now.holding == Holding::Missing) {
+        if (file.stock) plan.then = GiveBack::Then::WriteStock;
+        else if (now.holding == Holding::Patch) plan.then = GiveBack::Then::Remove;
     }
-    if (now.holding == Holding::Patch || now.holding == Holding::Nothing) {
-        if (file.stock) return {"无法写入", relative, WriteBlock(file.relative, *file.stock)};
-        return {"无法删除", relative, RemoveIfPresent(file.relative)};
+    return Outcome::Ok();
+}
+
+Outcome Carry(const GiveBack& plan) {
+    const GameFile& file = *plan.file;
+    const std::wstring relative = file.relative, path = GamePath(file.relative);
+    for (const std::wstring& copy : plan.nobodysCopies)
+        if (Outcome o = Tried("无法删除", copy, RemoveFile(GamePath(copy.c_str()))); !o) return o;
+    if (plan.keptGoesBack) {
+        const std::wstring kept = KeptPathFor(relative);
+        return Tried("无法恢复原文件", relative, MoveFileOver(GamePath(kept.c_str()), path));
     }
-    return {};
+    switch (plan.then) {
+    case GiveBack::Then::Leave: break;
+    case GiveBack::Then::WriteStock: return Tried("无法写入", relative, WriteBlock(file.relative, *file.stock));
+    case GiveBack::Then::Remove: return Tried("无法删除", relative, RemoveIfPresent(file.relative));
+    }
+    return Outcome::Ok();
 }
 
 }  // namespace
 
 bool PatchInstalled() { return FileExists(GamePath(kLoader)); }
 
-// The files go back in the reverse of the install's order, so the loader goes last: an uninstall
-// that stops part-way leaves the patch counted as installed and can simply be run again.
+// Everything is read before anything is changed: when nothing of the patch's is there to take out
+// or put back, the folder is left as it is. The files then go back in the reverse of the
+// install's order, so the loader goes last: an uninstall that stops part-way leaves the patch
+// counted as installed and can simply be run again.
 void UninstallPatch() {
-    const bool loaderThere = PatchInstalled();
-    if (!loaderThere) {
-        // Looking for what the patch left reads the files: the running game is named first.
-        if (StopWhileGameRuns()) return;
-        bool found = false;
-        if (Failure f = FindWhatThePatchLeft(&found))
-            return ShowFailure(kFailureTitle, f.action, f.relative.c_str(), f.status);
-        if (!found) {
-            ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
-            return;
-        }
+    if (StopWhileGameRuns()) return;
+    const std::vector<const GameFile*> files = AllGameFiles();
+    auto fail = [](const Outcome& failed) {
+        ShowFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status);
+    };
+    {
+        FolderNames names;
+        if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
+        if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names))
+            return ShowCaseTwins(kFailureTitle, *twins);
     }
-    if (loaderThere && StopWhileGameRuns()) return;
     RecoverUnfinishedRun();
-    const std::vector<GameFile>& files = GameFiles();
-    for (auto file = files.rbegin(); file != files.rend(); ++file)
-        if (Failure f = GiveBack(*file)) return ShowFailure(kFailureTitle, f.action, f.relative.c_str(), f.status);
+    // Listed again: clearing what a killed run left may have added a kept copy.
+    FolderNames names;
+    if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
+
+    std::vector<GiveBack> plans(files.size());
+    bool undoesThePatch = false;
+    for (size_t i = files.size(); i-- > 0;) {
+        if (Outcome read = Survey(*files[i], names, plans[i]); !read) return fail(read);
+        undoesThePatch = undoesThePatch || plans[i].UndoesThePatch();
+    }
+    if (!undoesThePatch) {
+        ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
+        return;
+    }
+    for (size_t i = files.size(); i-- > 0;)
+        if (Outcome done = Carry(plans[i]); !done) return fail(done);
 
     ShowNotice("汉化卸载成功完成！", "卸载提示");
 }

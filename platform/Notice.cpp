@@ -53,7 +53,9 @@ std::wstring ShownPath(const std::wstring& relative) {
 
 void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status,
                  const std::wstring& afterword) {
-    std::wstring text = Widen(action) + L" " + ShownPath(relative) + Widen("。\n\n原因：") + ReasonWithCode(status);
+    const std::wstring shown = ShownPath(relative);  // empty for the game folder itself
+    std::wstring text = Widen(action) + (shown.empty() ? shown : L" " + shown) + Widen("。\n\n原因：") +
+                        ReasonWithCode(status);
     if (status.error == ERROR_ACCESS_DENIED && !RunsElevated())
         text += L"\n" + Widen("请右键单击本程序，选择“以管理员身份运行”后重试。");
     if (!afterword.empty()) text += L"\n\n" + afterword;

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "GameFolder.h"
-#include "Operations.h"
+#include "Steps.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -44,6 +45,7 @@ using State = std::map<std::wstring, Entry>;
 constexpr int32_t kGameExeSize = 14383616;  // a version 1.0 gta_sa.exe
 constexpr wchar_t kTemporarySuffix[] = L".vqtmp";
 constexpr wchar_t kKeptSuffix[] = L".orig";
+constexpr wchar_t kAsideSuffix[] = L".vqold";
 constexpr wchar_t kUndoneTail[] = L"\n\n已撤销本次安装所做的更改，游戏目录保持原样。";
 
 std::string BytesOf(PayloadId id) {
@@ -126,9 +128,11 @@ Kind KindOf(const State& s, const GameFile& file, const std::wstring& rel) {
 }
 
 // The player's own file moves to its kept name; a kept copy there moves aside, unchanged, to the
-// next free "<name>.orig.N".
-void Keep(State& s, const std::wstring& rel) {
-    if (s.count(Kept(rel))) {
+// next free "<name>.orig.N", or goes if it holds one of the patch's files.
+void Keep(State& s, const GameFile& file, const std::wstring& rel) {
+    if (KindOf(s, file, Kept(rel)) == Kind::Patch) {
+        s.erase(Kept(rel));
+    } else if (s.count(Kept(rel))) {
         int n = 1;
         while (s.count(Kept(rel) + L"." + std::to_wstring(n))) ++n;
         s[Kept(rel) + L"." + std::to_wstring(n)] = s[Kept(rel)];
@@ -139,7 +143,7 @@ void Keep(State& s, const std::wstring& rel) {
 
 void Write(State& s, const GameFile& file, PayloadId block) {
     const std::wstring rel = Rel(file);
-    if (KindOf(s, file, rel) == Kind::Own) Keep(s, rel);
+    if (KindOf(s, file, rel) == Kind::Own) Keep(s, file, rel);
     s[rel] = BytesOf(block);
 }
 
@@ -155,18 +159,30 @@ State WithFont(State s, PayloadId font) {
 }
 
 // Each kept copy back where the file is missing, the patch's or the game's own (one that holds
-// the patch's bytes is nobody's and goes); without one, the game's own file over the patch's, and
-// the patch's files the game has no file for removed. Anything else stays, and its kept copy too.
+// the patch's bytes is nobody's and goes, as does an older one that does; a folder at the kept
+// name is the player's); without one, the game's own file over the patch's, and the patch's files
+// the game has no file for removed. Anything else stays, and its kept copy too. When that takes
+// nothing of the patch's out and puts nothing back, nothing at all changes.
 State Uninstalled(State s) {
+    const State before = s;
+    bool undone = false;
     for (const GameFile& file : GameFiles()) {
         const std::wstring rel = Rel(file), kept = Kept(rel);
-        bool hasKept = s.count(kept) > 0;
-        if (hasKept && KindOf(s, file, kept) == Kind::Patch) {
-            s.erase(kept);
-            hasKept = false;
+        for (auto it = s.begin(); it != s.end();) {
+            const std::wstring& name = it->first;
+            const bool older = name.size() > kept.size() + 1 && name.compare(0, kept.size() + 1, kept + L".") == 0 &&
+                               name.find_first_not_of(L"0123456789", kept.size() + 1) == std::wstring::npos;
+            if ((name == kept || older) && KindOf(s, file, name) == Kind::Patch) {
+                it = s.erase(it);
+                undone = true;
+            } else {
+                ++it;
+            }
         }
+        const bool hasKept = s.count(kept) > 0 && s.at(kept);
         const Kind now = KindOf(s, file, rel);
         const bool replaceable = now == Kind::Missing || now == Kind::Patch || now == Kind::Stock;
+        undone = undone || now == Kind::Patch || (hasKept && replaceable);
         if (hasKept) {
             if (!replaceable) continue;
             s[rel] = s[kept];
@@ -176,7 +192,7 @@ State Uninstalled(State s) {
             else s.erase(rel);
         }
     }
-    return s;
+    return undone ? s : before;
 }
 
 // ---- The folders the operations start from
@@ -213,6 +229,21 @@ State GameWithStockFiles() {
     return s;
 }
 
+// A kept copy that holds the patch's own text, beside the player's own file (it is nobody's).
+State KeptCopyOfThePatchBesideOwnFiles() {
+    State s = GameWithItsOwnFiles();
+    s[L"text\\american.gxt.orig"] = BytesOf(PayloadId::PatchAmericanGxt);
+    return s;
+}
+
+// Older kept copies that hold the patch's files, left by an earlier release of the installer.
+State InstalledWithOlderCopiesOfThePatch() {
+    State s = Installed(GameWithItsOwnFiles());
+    s[L"text\\american.gxt.orig.1"] = BytesOf(PayloadId::PatchAmericanGxt);
+    s[L"models\\fonts.txd.orig.3"] = BytesOf(PayloadId::FontsTxdCompatibleSd);
+    return s;
+}
+
 State ReinstallAfterAFontChange() {
     return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdLangmanYayuan);
 }
@@ -237,6 +268,7 @@ State InstalledWithoutTheLoader() {
 struct Fault {
     int failAt = 0;  // the number of the call that fails; 0 for none
     int alsoAt = 0;  // the number of a second call that fails; 0 for none
+    bool throws = false;  // the call that fails throws instead, as a string out of memory would
     DWORD error = ERROR_SUCCESS;
     int calls = 0;   // calls asked about so far
     std::wstring call, path;  // the call that was made to fail
@@ -253,6 +285,7 @@ DWORD FailTheChosenCall(const wchar_t* call, const std::wstring& path) {
     if (g_fault.calls != g_fault.failAt) return ERROR_SUCCESS;
     g_fault.call = call;
     g_fault.path = path;
+    if (g_fault.throws) throw std::bad_alloc();
     return g_fault.error;
 }
 
@@ -296,12 +329,16 @@ const Operation kOperations[] = {
      kUndoneTail},
     {"install beside older kept copies", OwnFilesBesideKeptCopies, Installed, Install, "安装失败", "安装提示", true,
      kUndoneTail},
+    {"install beside a kept copy of the patch's text", KeptCopyOfThePatchBesideOwnFiles, Installed, Install, "安装失败",
+     "安装提示", true, kUndoneTail},
     {"uninstall, putting back the player's own files", InstalledOverOwnFiles, Uninstalled, Uninstall, "卸载失败",
      "卸载提示", false, nullptr},
     {"uninstall, removing spanish.gxt", InstalledOverGameOnly, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
     {"uninstall, writing the stock files", InstalledOverStockFiles, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
     {"uninstall under another mod's files", AnotherModOverThePatch, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
     {"uninstall without the loader", InstalledWithoutTheLoader, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
+    {"uninstall with older kept copies of the patch's", InstalledWithOlderCopiesOfThePatch, Uninstalled, Uninstall,
+     "卸载失败", "卸载提示", false, nullptr},
     {"font change to a 16 MB variant", InstalledOverOwnFiles, LangmanYayuan, ToLangmanYayuan, "字体更换失败", "字体更换",
      true, nullptr},
     {"font change to the compatible variant", InstalledOverOwnFiles, CompatibleSd, ToCompatibleSd, "字体更换失败",
@@ -374,19 +411,31 @@ void ExpectNothingLost(const State& now, const State& before, const State& after
 // The notice names the file a call was working on: the file itself, or for its temporary file or
 // a kept copy, either that name or the file's own.
 bool NamesTheFile(const std::wstring& text, const std::wstring& path, const std::wstring& root) {
+    if (path == root) return Contains(text, Widen("游戏目录"));
     std::wstring rel = path.substr(root.size() + 1);
     if (Contains(text, L" " + rel + Widen("。"))) return true;
-    for (const wchar_t* suffix : {kTemporarySuffix, kKeptSuffix}) {
+    for (const wchar_t* suffix : {kTemporarySuffix, kKeptSuffix, kAsideSuffix}) {
         const size_t at = rel.find(suffix);
         if (at != std::wstring::npos && Contains(text, L" " + rel.substr(0, at) + Widen("。"))) return true;
     }
     return false;
 }
 
-// Calls a failure of which an operation may shrug off: clearing what a killed run left is best
-// effort (a temporary file that cannot be removed yet is removed by a later run).
+// Calls a failure of which an operation may shrug off: clearing what a killed run left, and
+// removing the patch's files it moved out of its way once it has finished, are best effort (a file
+// that cannot be removed yet is removed by a later run).
 bool BestEffort(const std::wstring& call, const std::wstring& path) {
-    return call == L"DeleteFileW" && EndsWith(path, kTemporarySuffix);
+    return call == L"DeleteFileW" && (EndsWith(path, kTemporarySuffix) || EndsWith(path, kAsideSuffix));
+}
+
+// The folder without the patch's files that an operation moved out of its way and could not remove
+// once it had finished (each must hold one of the installer's blocks).
+State WithoutLeftovers(State s) {
+    for (auto it = s.begin(); it != s.end();) {
+        if (EndsWith(it->first, kAsideSuffix) && it->second && IsABlock(*it->second)) it = s.erase(it);
+        else ++it;
+    }
+    return s;
 }
 
 class EachCallFailing : public ::testing::TestWithParam<Operation> {
@@ -456,7 +505,7 @@ TEST_P(EachCallFailing, LosesNothingReportsTheFileAndCanBeRunAgain) {
         const Notice& last = g_notices.back();
         if (BestEffort(g_fault.call, g_fault.path)) {
             EXPECT_EQ(last.title, doneTitle) << Narrow(last.text);
-            EXPECT_TRUE(now == after);
+            EXPECT_TRUE(WithoutLeftovers(now) == after);
             continue;
         }
         ++reported;
@@ -568,6 +617,40 @@ std::vector<Operation> PuttingBack() {
 }
 
 INSTANTIATE_TEST_SUITE_P(PuttingBack, FailingTwice, ::testing::ValuesIn(PuttingBack()),
+                         [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
+
+// An exception on its way out of an operation (a string out of memory, say), thrown at each of its
+// calls in turn: the operations that put the folder back on a failure put it back then too, and
+// say nothing of success. One thrown after the operation has finished, while it removes what it
+// moved out of its way, leaves the finished folder.
+class ThrowingCall : public EachCallFailing {};
+
+TEST_P(ThrowingCall, LeavesTheFolderAsItWas) {
+    const Operation& op = GetParam();
+    const State before = op.before(), after = op.model(op.before());
+    Run(op, before, 0, ERROR_SUCCESS);
+    const int calls = g_fault.calls;
+    for (int n = 1; n <= calls; ++n) {
+        Lay(root_, before);
+        g_fault = Fault{};
+        g_fault.failAt = n;
+        g_fault.throws = true;
+        g_notices.clear();
+        EXPECT_THROW(op.run(), std::bad_alloc) << "call " << n;
+        SCOPED_TRACE(std::string(op.name) + ": call " + std::to_string(n) + ", " + Narrow(g_fault.call) + " on " +
+                     Narrow(g_fault.path) + " threw");
+        for (const Notice& notice : g_notices) EXPECT_NE(notice.title, Widen(op.doneTitle));
+        const State now = Snapshot(root_);
+        if (BestEffort(g_fault.call, g_fault.path) && EndsWith(g_fault.path, kAsideSuffix))
+            EXPECT_TRUE(WithoutLeftovers(now) == after);
+        else
+            EXPECT_TRUE(now == before) << "the folder was not put back";
+        if (HasFailure()) return;
+    }
+    std::printf("[ figures  ] %s: an exception at each of %d calls, the folder put back every time\n", op.name, calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(PuttingBack, ThrowingCall, ::testing::ValuesIn(PuttingBack()),
                          [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
     const BlockMatch missing = MatchingBlock(dir / L"missing.bin", blocks);
     EXPECT_TRUE(missing.status);
     EXPECT_EQ(missing.index, -1);
-    EXPECT_EQ(missing.found, BlockMatch::Found::Nothing);
+    EXPECT_EQ(missing.found, BlockMatch::Found::Missing);
     CreateDirectoryW((dir / L"folder").c_str(), nullptr);
     EXPECT_EQ(MatchingBlock(dir / L"folder", blocks).index, -1);
     EXPECT_EQ(MatchingBlock(dir / L"folder", blocks).found, BlockMatch::Found::Folder);
