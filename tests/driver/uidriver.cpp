@@ -118,7 +118,6 @@ std::vector<HWND> TopLevelWindows(DWORD pid) {
 }
 
 std::map<DWORD, HANDLE> g_processes;
-std::map<std::string, HANDLE> g_held;
 
 template <class Pred>
 HWND WaitFor(DWORD ms, Pred pred) {
@@ -439,23 +438,6 @@ std::string Mouse(const Arguments& a) {
     return Ok("null");
 }
 
-// ---- Files held open
-
-std::string Hold(const Arguments& a) {
-    HANDLE h = CreateFileW(Wide(a[1]).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Err("open failed: " + std::to_string(GetLastError()));
-    g_held[a[1]] = h;
-    return Ok("null");
-}
-
-std::string Release(const Arguments& a) {
-    if (g_held.count(a[1])) {
-        CloseHandle(g_held[a[1]]);
-        g_held.erase(a[1]);
-    }
-    return Ok("null");
-}
-
 // ---- Timings for the benchmarks
 
 std::string Timed(const Arguments& a) {
@@ -530,8 +512,6 @@ const Command kCommands[] = {
     {"activate", Activate, "<hwnd>: brings the window to the foreground"},
     {"key", Key, "<vk> [shift|alt]: a real key press to the foreground window"},
     {"mouse", Mouse, "<x> <y>: a real left-button click at a screen position"},
-    {"hold", Hold, "<path>: opens a file with no sharing and keeps it open"},
-    {"release", Release, "<path>: closes a file held open"},
     {"timed", Timed,
      "<click|dismiss> <hwnd> <pid> <ms>: presses a button or OK on a message box, then waits for the "
      "next message box of the process; answers its title and the milliseconds from the press to that "
@@ -572,6 +552,5 @@ int main() {
         }
         std::cout << answer << "\n" << std::flush;
     }
-    for (auto& [path, h] : g_held) CloseHandle(h);
     return 0;
 }
