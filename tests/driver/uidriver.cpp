@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "WineTestHelpers.h"
+
 namespace {
 
 std::wstring Wide(const std::string& s) {
@@ -361,20 +363,6 @@ std::string Capture(const Arguments& a) {
 
 // ---- Message boxes
 
-// Whether a message box shows an icon: a visible static control of the icon kind that holds one
-// (Windows numbers that control 0x14, Wine 0x440, and Wine keeps it visible and empty when there
-// is no icon).
-BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
-    DWORD_PTR icon = 0;
-    if (ClassOf(child) == L"Static" && IsWindowVisible(child) &&
-        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-        SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon) && icon) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 std::string Notice(const Arguments& a) {
     DWORD pid = std::stoul(a[1]);
     HWND w = WaitFor(std::stoul(a[2]), [&]() -> HWND {
@@ -387,8 +375,7 @@ std::string Notice(const Arguments& a) {
     std::string buttons = "[";
     for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (ClassOf(c) == L"Button") buttons += (buttons.size() > 1 ? "," : "") + Json(TextOf(c));
-    bool hasIcon = false;
-    EnumChildWindows(w, FindShownIcon, reinterpret_cast<LPARAM>(&hasIcon));
+    const bool hasIcon = vq::wine_test::ShowsIcon(w);
     return Ok("{\"hwnd\":" + Handle(w) + ",\"title\":" + Json(TextOf(w)) + ",\"text\":" +
               Json(text ? TextOf(text) : std::wstring()) + ",\"buttons\":" + buttons + "],\"icon\":" +
               Json(hasIcon) + ",\"owner\":" + Handle(GetWindow(w, GW_OWNER)) + "}");
