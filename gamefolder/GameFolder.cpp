@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Handles.h"
+#include "Owners.h"
 
 namespace vq {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Owners.h"
 #include "SystemFunction.h"
 
 namespace vq {
@@ -20,23 +21,12 @@ bool g_elevationSet = false;
 Elevation g_elevation = Elevation::Full;
 #endif
 
-class TokenOfThisProcess {
-public:
-    TokenOfThisProcess() { OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token_); }
-    ~TokenOfThisProcess() { if (token_) CloseHandle(token_); }
-    TokenOfThisProcess(const TokenOfThisProcess&) = delete;
-    TokenOfThisProcess& operator=(const TokenOfThisProcess&) = delete;
-    HANDLE get() const { return token_; }
-
-private:
-    HANDLE token_ = nullptr;
-};
-
 // Windows XP has neither information class: the call fails there.
 bool QueryToken(TOKEN_INFORMATION_CLASS what, DWORD* value) {
-    TokenOfThisProcess token;
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return false;
     DWORD size = 0;
-    return token.get() && GetTokenInformation(token.get(), what, value, sizeof *value, &size) && size == sizeof *value;
+    return GetTokenInformation(token.get(), what, value, sizeof *value, &size) && size == sizeof *value;
 }
 
 bool InAdministratorsGroup() {

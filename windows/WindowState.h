@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Bitmap.h"
-#include "Gdi.h"
 #include "Layout.h"
+#include "Owners.h"
 
 namespace vq {
 
