@@ -5,9 +5,9 @@
 #include <shellapi.h>
 
 #include <string>
-#include <vector>
 
 #include "Owners.h"
+#include "ProcessImage.h"
 #include "SystemFunction.h"
 
 namespace vq {
@@ -73,8 +73,10 @@ bool RunsElevated() {
     return InAdministratorsGroup();
 }
 
-bool ShouldStartAgainElevated(Elevation elevation, bool folderWritable, bool startedAgain) {
-    return elevation == Elevation::Limited && !folderWritable && !startedAgain;
+bool ShouldStartAgainElevated(Elevation elevation, bool startedAgain, bool (*folderWritable)()) {
+    if (elevation != Elevation::Limited) return false;
+    if (startedAgain) return false;
+    return !folderWritable();
 }
 
 bool StartedAgainElevated(const wchar_t* commandLine) {
@@ -97,13 +99,8 @@ bool StartedAgainElevated(const wchar_t* commandLine) {
 }
 
 bool StartAgainElevated(const std::wstring& folder) {
-    std::vector<wchar_t> exe(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-        if (n == 0) return false;
-        if (n < exe.size() - 1) break;
-        exe.resize(exe.size() * 2);
-    }
+    const ProcessImage exe = ThisProgramImage();
+    if (!exe.status) return false;
     // The shell is loaded only here, from the system folder, so that no DLL of the folder the
     // installer was started from (a downloads folder) is ever loaded with it.
     using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
@@ -113,7 +110,7 @@ bool StartAgainElevated(const std::wstring& folder) {
     run.cbSize = sizeof run;
     run.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     run.lpVerb = L"runas";
-    run.lpFile = exe.data();
+    run.lpFile = exe.path.c_str();
     run.lpParameters = kStartedAgainMark;
     run.lpDirectory = folder.empty() ? nullptr : folder.c_str();
     run.nShow = SW_SHOWNORMAL;

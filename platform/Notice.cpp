@@ -23,12 +23,15 @@ void ShowNotice(const std::wstring& text, const std::wstring& title) {
 
 void ShowNotice(const char* text, const char* title) { ShowNotice(Widen(text), Widen(title)); }
 
-void ShowStartFailure(const char* text, const char* title, Status status) {
-    const std::wstring full = Widen(text) + Widen("\n\n原因：") + ReasonWithCode(status);
+void ShowStartFailure(const char* text, const char* title, Status status) noexcept {
+    try {
+        const std::wstring full = Widen(text) + Widen("\n\n原因：") + ReasonWithCode(status);
 #ifdef VQ_TEST_SEAMS
-    if (g_sink) return g_sink(full, Widen(title));
+        if (g_sink) return g_sink(full, Widen(title));
 #endif
-    MessageBoxW(nullptr, full.c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, full.c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
 }
 
 std::wstring SystemReason(DWORD error) {

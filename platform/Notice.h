@@ -13,7 +13,8 @@ void ShowNotice(const std::wstring& text, const std::wstring& title);
 
 // The notice after which the program ends, when it cannot start: the text, then the system's
 // reason with its error number; a system message box with OK alone and the error icon, no owner.
-void ShowStartFailure(const char* text, const char* title, Status status);
+// Never throws, even when showing the notice fails in turn.
+void ShowStartFailure(const char* text, const char* title, Status status) noexcept;
 
 // A failure notice: what could not be done to which file (by its path relative to the game
 // folder), and the system's reason with its error number. A refusal (access denied) to a program
