@@ -61,14 +61,14 @@ public:
 // why, never silently.
 int Run(HINSTANCE instance) {
     if (const vq::Status found = vq::InitRunDirectory(); !found) {
-        vq::ShowStartFailure("无法确定本程序所在的文件夹，程序将退出。", kMainTitle, found);
+        vq::ShowCannotStart("无法确定本程序所在的文件夹，程序将退出。", kMainTitle, found);
         return 1;
     }
     if (HandedOverToAnElevatedStart()) return 0;
     SetCurrentDirectoryW((vq::RunDirectory() + L"\\").c_str());
 
     if (const vq::Status opened = OpenFirstWindow(instance); !opened) {
-        vq::ShowStartFailure("无法创建主窗口，程序将退出。", kMainTitle, opened);
+        vq::ShowCannotStart("无法创建主窗口，程序将退出。", kMainTitle, opened);
         return 1;
     }
     return vq::RunProgramLoop();
@@ -85,7 +85,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     try {
         return Run(instance);
     } catch (...) {
-        vq::ShowStartFailure("程序遇到意外错误，将退出。", kMainTitle, vq::StatusOfCurrentException());
+        vq::ShowCannotStart("程序遇到意外错误，将退出。", kMainTitle, vq::StatusOfCurrentException());
         return 1;
     }
 }

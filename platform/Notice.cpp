@@ -23,7 +23,7 @@ void ShowNotice(const std::wstring& text, const std::wstring& title) {
 
 void ShowNotice(const char* text, const char* title) { ShowNotice(Widen(text), Widen(title)); }
 
-void ShowStartFailure(const char* text, const char* title, Status status) noexcept {
+void ShowCannotStart(const char* text, const char* title, Status status) noexcept {
     try {
         const std::wstring full = Widen(text) + Widen("\n\n原因：") + ReasonWithCode(status);
 #ifdef VQ_TEST_SEAMS
@@ -54,8 +54,8 @@ std::wstring ShownPath(const std::wstring& relative) {
     return !relative.empty() && relative[0] == L'\\' ? relative.substr(1) : relative;
 }
 
-void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status,
-                 const std::wstring& afterword) {
+void ShowFileFailure(const char* title, const char* action, const wchar_t* relative, Status status,
+                     const std::wstring& afterword) {
     std::wstring text = Widen(action) + L" " + ShownPath(relative) + Widen("。\n\n原因：") + ReasonWithCode(status);
     if (status.error == ERROR_ACCESS_DENIED && !RunsElevated())
         text += L"\n" + Widen("请右键单击本程序，选择“以管理员身份运行”后重试。");
@@ -63,8 +63,8 @@ void ShowFailure(const char* title, const char* action, const wchar_t* relative,
     ShowNotice(text, Widen(title));
 }
 
-void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status) {
-    ShowFailure(title, action, relative, status, std::wstring());
+void ShowFileFailure(const char* title, const char* action, const wchar_t* relative, Status status) {
+    ShowFileFailure(title, action, relative, status, std::wstring());
 }
 
 }  // namespace vq

@@ -80,7 +80,7 @@ TEST(FailureNotice, ARefusalWithoutAdministratorRightsSaysHowToRunWithThem) {
         SCOPED_TRACE(testing::Message() << "elevation " << static_cast<int>(c.elevation) << ", error " << c.error);
         seams::SetElevation(c.elevation);
         g_notices.clear();
-        ShowFailure("安装失败", "无法写入", L"\\text\\american.gxt", {c.error}, Widen("已撤销本次安装所做的更改，游戏目录保持原样。"));
+        ShowFileFailure("安装失败", "无法写入", L"\\text\\american.gxt", {c.error}, Widen("已撤销本次安装所做的更改，游戏目录保持原样。"));
         ASSERT_EQ(g_notices.size(), 1u);
         const std::wstring& text = g_notices[0];
         const std::wstring reasonLine = Widen("原因：") + ReasonWithCode({c.error});

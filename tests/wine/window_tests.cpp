@@ -390,9 +390,9 @@ TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
 
 // The notice that the program cannot start: its text, the system's reason and number, and the
 // error icon, which no other notice has.
-TEST(StartFailure, ShowsTheReasonAndTheErrorIcon) {
+TEST(CannotStartNotice, ShowsTheReasonAndTheErrorIcon) {
     const SeenNotice failure = ReadNoticeOf(
-        [] { ShowStartFailure("无法创建主窗口，程序将退出。", "标题", Status{ERROR_NOT_ENOUGH_MEMORY}); });
+        [] { ShowCannotStart("无法创建主窗口，程序将退出。", "标题", Status{ERROR_NOT_ENOUGH_MEMORY}); });
     EXPECT_EQ(failure.title, L"标题");
     EXPECT_EQ(failure.text, Widen("无法创建主窗口，程序将退出。\n\n原因：") + SystemReason(ERROR_NOT_ENOUGH_MEMORY) +
                                 Widen("（错误代码 8）"));
