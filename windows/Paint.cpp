@@ -128,7 +128,7 @@ LRESULT CALLBACK PaintedChildProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         return HandleChildMessage(w, message, wp, lp);
     } catch (...) {
         ReportException();
-        return message == WM_NCCREATE ? FALSE : 0;
+        return 0;
     }
 }
 
