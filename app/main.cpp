@@ -3,6 +3,7 @@
 
 #include <ole2.h>
 
+#include "Barrier.h"
 #include "Dpi.h"
 #include "Elevation.h"
 #include "Frame.h"
@@ -30,10 +31,9 @@ void RestrictDllSearch() {
 // ends. The folder is tried only where its answer can change that. Declined, or not possible
 // (a standard user, UAC off, XP): this one goes on, and a refused write says how to go on.
 bool HandedOverToAnElevatedStart() {
-    const vq::Elevation elevation = vq::ProcessElevation();
     const bool startedAgain = vq::StartedAgainElevated(GetCommandLineW());
-    const bool writable = !vq::ShouldStartAgainElevated(elevation, false, startedAgain) || vq::GameFolderWritable();
-    return vq::ShouldStartAgainElevated(elevation, writable, startedAgain) && vq::StartAgainElevated(vq::RunDirectory());
+    if (!vq::ShouldStartAgainElevated(vq::ProcessElevation(), startedAgain, vq::GameFolderWritable)) return false;
+    return vq::StartAgainElevated(vq::RunDirectory());
 }
 
 // The window classes, the hidden owner of the modal windows, and MainWindow after the licence.
@@ -43,26 +43,49 @@ vq::Status OpenFirstWindow(HINSTANCE instance) {
     return vq::CreateMainWindow();
 }
 
+
+constexpr char kMainTitle[] = "VelquarinDUVA6 - Quenmarro";
+
+// OLE for the thread, from the start-up to the end of the program.
+class OleForThisThread {
+public:
+    // Also for the shell, which may hand the elevation prompt to extensions.
+    OleForThisThread() { OleInitialize(nullptr); }
+    ~OleForThisThread() { OleUninitialize(); }
+    OleForThisThread(const OleForThisThread&) = delete;
+    OleForThisThread& operator=(const OleForThisThread&) = delete;
+};
+
+// The start-up, the first window (the licence window opens inside its creation) and the message
+// loop; answers the program's exit code. A step that fails ends the program with a notice saying
+// why, never silently.
+int Run(HINSTANCE instance) {
+    if (const vq::Status found = vq::InitRunDirectory(); !found) {
+        vq::ShowCannotStart("无法确定本程序所在的文件夹，程序将退出。", kMainTitle, found);
+        return 1;
+    }
+    if (HandedOverToAnElevatedStart()) return 0;
+    SetCurrentDirectoryW((vq::RunDirectory() + L"\\").c_str());
+
+    if (const vq::Status opened = OpenFirstWindow(instance); !opened) {
+        vq::ShowCannotStart("无法创建主窗口，程序将退出。", kMainTitle, opened);
+        return 1;
+    }
+    return vq::RunProgramLoop();
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
     vq::DeclareDpiAwareness();
-    OleInitialize(nullptr);  // also for the shell, which may hand the elevation prompt to extensions
-    vq::InitRunDirectory();
-    if (HandedOverToAnElevatedStart()) {
-        OleUninitialize();
-        return 0;
-    }
-    SetCurrentDirectoryW(vq::RunDirectory().empty() ? L"\\" : (vq::RunDirectory() + L"\\").c_str());
-
-    if (const vq::Status opened = OpenFirstWindow(instance); !opened) {
-        vq::ShowStartFailure("无法创建主窗口，程序将退出。", "VelquarinDUVA6 - Quenmarro", opened);
-        OleUninitialize();
+    const OleForThisThread ole;
+    // The barrier the window procedures have: whatever throws in the start-up or the message loop
+    // outside them ends the program with a notice, never unreported.
+    try {
+        return Run(instance);
+    } catch (...) {
+        vq::ShowCannotStart("程序遇到意外错误，将退出。", kMainTitle, vq::StatusOfCurrentException());
         return 1;
     }
-
-    const int exitCode = vq::RunProgramLoop();
-    OleUninitialize();
-    return exitCode;
 }

@@ -24,13 +24,14 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from harness import (BLOCKS, BUILD, EXE, FONT_TITLE, LICENCE_TITLE, Driver, GameFolder,  # noqa: E402
-                     Installer, urls, wait_until, winpath)
+from harness.driver import Driver, urls, wait_until  # noqa: E402
+from harness.game import GameFolder  # noqa: E402
+from harness.installer import FONT_TITLE, LICENCE_TITLE, Installer  # noqa: E402
+from harness.operations import INSTALL_DONE, INSTALLED, V10, assert_installed  # noqa: E402
+from harness.paths import BLOCKS, BUILD, EXE, winpath  # noqa: E402
 
 sys.path.insert(0, str(ROOT / "scripts"))
 from release import make_zip  # noqa: E402
-
-import harness  # noqa: E402
 
 ROUNDS = int(os.environ.get("VQ_BENCH_ROUNDS", "31"))
 BUILD_ROUNDS = int(os.environ.get("VQ_BENCH_BUILD_ROUNDS", "3"))
@@ -48,19 +49,13 @@ ART = BUILD / "win" / "art"
 # A user reads a notice before pressing OK; both programs get that long to settle.
 SETTLE = 0.5
 
-VERSION_TITLE = "主程序检测"
-INSTALL_DONE_TITLE = "安装提示"
+VERSION_TITLE = V10[0]
+INSTALL_DONE_TITLE = INSTALL_DONE[0]
 
-# What an install writes: target in the game folder -> block.
-INSTALL_FILES = {
-    "gta_cn.exe": "LoaderExe",
-    "text/american.gxt": "PatchAmericanGxt",
-    "text/spanish.gxt": "PatchSpanishGxt",
-    "models/fonts.txd": "FontsTxdDefault",
-}
-# An installed patch with the game's own spanish.gxt kept, as the font change and the uninstall
-# find it: target -> block (None: the game's own file, which no block holds).
-INSTALLED = dict(INSTALL_FILES, **{"text/spanish.gxt.orig": None})
+# An installed patch (harness.operations.INSTALLED: what an install writes, target in the game
+# folder -> block) with the game's own spanish.gxt kept, as the font change and the uninstall find
+# it: target -> block (None: the game's own file, which no block holds).
+SEEDED = dict(INSTALLED, **{"text/spanish.gxt.orig": None})
 OWN_SPANISH = b"GXT of the game's own Spanish text"
 # The font change writes one 16 MiB variant through FontWindow's button ...
 FONT_BUTTON = "浪漫雅圆(高清)"
@@ -111,7 +106,6 @@ def use_fresh_copies():
         shutil.copyfile(path, copy)
         copies.append(copy)
     EXE, REF_WRITER, REF_WINDOW, REF_WINDOW_OLE, PEER = copies
-    harness.EXE = EXE  # the game folders link the installer from here
 
 
 def turns(i: int, steps: list) -> list:
@@ -141,7 +135,7 @@ class Bench:
         self.serial += 1
         path = WORK / f"g{self.serial}"
         shutil.rmtree(path, ignore_errors=True)
-        folder = GameFolder(path)
+        folder = GameFolder(path, exe=EXE)
         if game_exe:
             folder.game_exe()
         return folder
@@ -164,7 +158,7 @@ class Bench:
             # The website is opened after the notice; wait for it so it lands in no other figure.
             wait_until(lambda: len(urls()) > opened, timeout=15)
             self.add("install_mem", self.driver("memory", inst.pid))
-            self.check_installed(game)
+            assert_installed(game)
             self.add("install", timed["ms"])
         finally:
             inst.kill()
@@ -179,7 +173,7 @@ class Bench:
             timed = self.driver("timed", "dismiss", ready["hwnd"], pid, 60000)
             self.driver("dismiss", timed["hwnd"])
             assert int(self.driver("wait-exit", pid, 10000)) == 0, "the reference writer failed"
-            self.check_installed(game)
+            assert_installed(game)
             self.add("install_ref" if checked else "install_ref_plain", timed["ms"])
         finally:
             self.driver("kill", pid)
@@ -198,7 +192,7 @@ class Bench:
             self.add("install_peer_mem_done", self.driver("memory", pid))
             self.driver("dismiss", timed["hwnd"])
             assert int(self.driver("wait-exit", pid, 10000)) == 0, "the peer failed"
-            self.check_installed(game)
+            assert_installed(game)
             self.add("install_peer", timed["ms"])
         finally:
             self.driver("kill", pid)
@@ -209,25 +203,20 @@ class Bench:
         self.serial += 1
         shutil.rmtree(target, ignore_errors=True)
         target.mkdir(parents=True)
-        files = [str(target / rel) for rel in INSTALL_FILES]
+        files = [str(target / rel) for rel in INSTALLED]
         start = time.perf_counter()
         subprocess.run(["cp", "-r", f"{staging}/.", str(target)], check=True)
         subprocess.run(["sync", *files], check=True)
         ms = (time.perf_counter() - start) * 1000
-        for rel, name in INSTALL_FILES.items():
+        for rel, name in INSTALLED.items():
             assert (target / rel).stat().st_size == (BLOCKS / f"{name}.bin").stat().st_size
         shutil.rmtree(target, ignore_errors=True)
         self.add("install_native", ms)
 
-    @staticmethod
-    def check_installed(game: GameFolder):
-        for rel, name in INSTALL_FILES.items():
-            assert (game / rel).read_bytes() == (BLOCKS / f"{name}.bin").read_bytes(), rel
-
     # 2. Font change and 3. uninstall, one after the other in the same program, as a user would
     def seed_installed(self) -> GameFolder:
         game = self.folder()
-        for rel, name in INSTALLED.items():
+        for rel, name in SEEDED.items():
             game.write(rel, OWN_SPANISH if name is None else (BLOCKS / f"{name}.bin").read_bytes())
         return game
 
@@ -284,7 +273,7 @@ class Bench:
         target = WORK / f"n{self.serial}"
         self.serial += 1
         shutil.rmtree(target, ignore_errors=True)
-        for rel, name in INSTALLED.items():
+        for rel, name in SEEDED.items():
             (target / rel).parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(BLOCKS / f"{name}.bin", target / rel) if name else (target / rel).write_bytes(OWN_SPANISH)
         subprocess.run(["sync", "-f", str(target)], check=True)
@@ -382,7 +371,7 @@ class Bench:
         WORK.mkdir(parents=True)
         use_fresh_copies()
         staging = WORK / "staging"
-        for rel, name in INSTALL_FILES.items():
+        for rel, name in INSTALLED.items():
             (staging / rel).parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(BLOCKS / f"{name}.bin", staging / rel)
         self.sizes()
@@ -464,7 +453,7 @@ class Bench:
         start_peak, ref_peak, plain_peak = peak("startup_mem"), peak("startup_ref_mem"), peak("startup_ref_plain_mem")
         peer_start, peer_done = peak("startup_peer_mem"), peak("install_peer_mem_done")
         peak_done, peak_site = peak("install_mem_done"), peak("install_mem")
-        written = sum((BLOCKS / f"{n}.bin").stat().st_size for n in INSTALL_FILES.values())
+        written = sum((BLOCKS / f"{n}.bin").stat().st_size for n in INSTALLED.values())
         pictures = sum((ART / p).stat().st_size for p in SHOWN_PICTURES)
         allowed = ref_peak + written + pictures
 

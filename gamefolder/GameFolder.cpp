@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Handles.h"
+#include "Owners.h"
+#include "ProcessImage.h"
 
 namespace vq {
 namespace {
@@ -39,17 +40,14 @@ void seams::SetFileFault(FileFault fault) { g_fault = fault; }
 void seams::SetRunDirectory(const std::wstring& folder) { g_runDirectory = folder; }
 #endif
 
-void InitRunDirectory() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) { g_runDirectory.clear(); return; }
-        if (n < buffer.size() - 1) { buffer.resize(n); break; }
-        buffer.resize(buffer.size() * 2);
-    }
-    std::wstring path(buffer.begin(), buffer.end());
-    size_t slash = path.find_last_of(L'\\');
-    g_runDirectory = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+Status InitRunDirectory() {
+    if (Faulted(L"GetModuleFileNameW", std::wstring())) return Status::Last();
+    const ProcessImage self = ThisProgramImage();
+    if (!self.status) return self.status;
+    const size_t slash = self.path.find_last_of(L'\\');
+    if (slash == std::wstring::npos || slash == 0) return Status{ERROR_BAD_PATHNAME};
+    g_runDirectory = self.path.substr(0, slash);
+    return Status::Ok();
 }
 
 const std::wstring& RunDirectory() { return g_runDirectory; }

@@ -13,9 +13,9 @@
 
 namespace vq {
 
-// Takes the folder of the running executable; called once at start-up. The path is asked for
-// with a buffer that grows until it fits, so a long path is never cut into another folder.
-void InitRunDirectory();
+// Takes the folder of the running executable; called once at start-up, which cannot go on without
+// it. On failure (the system's error) RunDirectory stays as it was: empty in the installer.
+[[nodiscard]] Status InitRunDirectory();
 // The folder that holds the executable, without a trailing backslash.
 const std::wstring& RunDirectory();
 // RunDirectory followed directly by a relative path that begins with a backslash.

@@ -17,13 +17,13 @@ void ReplaceFont(const FontVariant& font) {
     const std::vector<const GameFile*> files{&GameFileFor(font.block)};
     FolderNames names;
     if (Outcome listed = names.ListFoldersOf(files); !listed)
-        return ShowFailure(kFailureTitle, listed.action, listed.relative.c_str(), listed.status);
+        return ShowFileFailure(kFailureTitle, listed.action, listed.relative.c_str(), listed.status);
     if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
     RecoverUnfinishedRun();
     Changes changes;
     if (Outcome written = changes.Replace(font.block); !written) {
         const Changes::PutBackResult back = changes.PutBack();
-        return ShowFailure(kFailureTitle, written.action, written.relative.c_str(), written.status,
+        return ShowFileFailure(kFailureTitle, written.action, written.relative.c_str(), written.status,
                            back.whole ? std::wstring() : Widen("以下文件未能恢复原样：") + back.unrestored);
     }
     changes.Commit();

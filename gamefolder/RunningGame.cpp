@@ -8,8 +8,8 @@
 
 #include "GameFolder.h"
 #include "GamePaths.h"
-#include "Handles.h"
 #include "Notice.h"
+#include "Owners.h"
 #include "ProcessImage.h"
 
 namespace vq {

@@ -94,7 +94,7 @@ void UninstallPatch() {
     if (StopWhileGameRuns()) return;
     const std::vector<const GameFile*> files = AllGameFiles();
     auto fail = [](const Outcome& failed) {
-        ShowFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status);
+        ShowFileFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status);
     };
     {
         FolderNames names;

@@ -5,8 +5,9 @@
 #include <shellapi.h>
 
 #include <string>
-#include <vector>
 
+#include "Owners.h"
+#include "ProcessImage.h"
 #include "SystemFunction.h"
 
 namespace vq {
@@ -20,23 +21,12 @@ bool g_elevationSet = false;
 Elevation g_elevation = Elevation::Full;
 #endif
 
-class TokenOfThisProcess {
-public:
-    TokenOfThisProcess() { OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token_); }
-    ~TokenOfThisProcess() { if (token_) CloseHandle(token_); }
-    TokenOfThisProcess(const TokenOfThisProcess&) = delete;
-    TokenOfThisProcess& operator=(const TokenOfThisProcess&) = delete;
-    HANDLE get() const { return token_; }
-
-private:
-    HANDLE token_ = nullptr;
-};
-
 // Windows XP has neither information class: the call fails there.
 bool QueryToken(TOKEN_INFORMATION_CLASS what, DWORD* value) {
-    TokenOfThisProcess token;
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return false;
     DWORD size = 0;
-    return token.get() && GetTokenInformation(token.get(), what, value, sizeof *value, &size) && size == sizeof *value;
+    return GetTokenInformation(token.get(), what, value, sizeof *value, &size) && size == sizeof *value;
 }
 
 bool InAdministratorsGroup() {
@@ -83,8 +73,10 @@ bool RunsElevated() {
     return InAdministratorsGroup();
 }
 
-bool ShouldStartAgainElevated(Elevation elevation, bool folderWritable, bool startedAgain) {
-    return elevation == Elevation::Limited && !folderWritable && !startedAgain;
+bool ShouldStartAgainElevated(Elevation elevation, bool startedAgain, bool (*folderWritable)()) {
+    if (elevation != Elevation::Limited) return false;
+    if (startedAgain) return false;
+    return !folderWritable();
 }
 
 bool StartedAgainElevated(const wchar_t* commandLine) {
@@ -107,13 +99,8 @@ bool StartedAgainElevated(const wchar_t* commandLine) {
 }
 
 bool StartAgainElevated(const std::wstring& folder) {
-    std::vector<wchar_t> exe(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-        if (n == 0) return false;
-        if (n < exe.size() - 1) break;
-        exe.resize(exe.size() * 2);
-    }
+    const ProcessImage exe = ThisProgramImage();
+    if (!exe.status) return false;
     // The shell is loaded only here, from the system folder, so that no DLL of the folder the
     // installer was started from (a downloads folder) is ever loaded with it.
     using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
@@ -123,7 +110,7 @@ bool StartAgainElevated(const std::wstring& folder) {
     run.cbSize = sizeof run;
     run.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     run.lpVerb = L"runas";
-    run.lpFile = exe.data();
+    run.lpFile = exe.path.c_str();
     run.lpParameters = kStartedAgainMark;
     run.lpDirectory = folder.empty() ? nullptr : folder.c_str();
     run.nShow = SW_SHOWNORMAL;

@@ -22,9 +22,10 @@ Elevation ProcessElevation();
 bool RunsElevated();
 
 // Whether the program starts itself again through the elevation prompt: only with an
-// administrator's limited token, only when the game folder cannot be written, and never in a
-// program that was started again already (so there is at most one new start, whatever happens).
-bool ShouldStartAgainElevated(Elevation elevation, bool folderWritable, bool startedAgain);
+// administrator's limited token, never in a program that was started again already (so there is
+// at most one new start, whatever happens), and only when the game folder cannot be written.
+// `folderWritable` tries the folder; it is called only when its answer decides.
+bool ShouldStartAgainElevated(Elevation elevation, bool startedAgain, bool (*folderWritable)());
 
 // True when the command line carries the mark of a program started again by StartAgainElevated.
 bool StartedAgainElevated(const wchar_t* commandLine);

@@ -23,12 +23,15 @@ void ShowNotice(const std::wstring& text, const std::wstring& title) {
 
 void ShowNotice(const char* text, const char* title) { ShowNotice(Widen(text), Widen(title)); }
 
-void ShowStartFailure(const char* text, const char* title, Status status) {
-    const std::wstring full = Widen(text) + Widen("\n\n原因：") + ReasonWithCode(status);
+void ShowCannotStart(const char* text, const char* title, Status status) noexcept {
+    try {
+        const std::wstring full = Widen(text) + Widen("\n\n原因：") + ReasonWithCode(status);
 #ifdef VQ_TEST_SEAMS
-    if (g_sink) return g_sink(full, Widen(title));
+        if (g_sink) return g_sink(full, Widen(title));
 #endif
-    MessageBoxW(nullptr, full.c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, full.c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
 }
 
 std::wstring SystemReason(DWORD error) {
@@ -51,8 +54,8 @@ std::wstring ShownPath(const std::wstring& relative) {
     return !relative.empty() && relative[0] == L'\\' ? relative.substr(1) : relative;
 }
 
-void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status,
-                 const std::wstring& afterword) {
+void ShowFileFailure(const char* title, const char* action, const wchar_t* relative, Status status,
+                     const std::wstring& afterword) {
     const std::wstring shown = ShownPath(relative);  // empty for the game folder itself
     std::wstring text = Widen(action) + (shown.empty() ? shown : L" " + shown) + Widen("。\n\n原因：") +
                         ReasonWithCode(status);
@@ -62,8 +65,8 @@ void ShowFailure(const char* title, const char* action, const wchar_t* relative,
     ShowNotice(text, Widen(title));
 }
 
-void ShowFailure(const char* title, const char* action, const wchar_t* relative, Status status) {
-    ShowFailure(title, action, relative, status, std::wstring());
+void ShowFileFailure(const char* title, const char* action, const wchar_t* relative, Status status) {
+    ShowFileFailure(title, action, relative, status, std::wstring());
 }
 
 }  // namespace vq

@@ -100,6 +100,10 @@ ProcessImage ProcessImageOf(HANDLE process, ProcessImageWay way) {
     return {{}, Status{ERROR_INVALID_PARAMETER}};
 }
 
+ProcessImage ThisProgramImage() {
+    return AskGrowing([](wchar_t* buffer, DWORD capacity) { return GetModuleFileNameW(nullptr, buffer, capacity); });
+}
+
 ProcessImage ProcessImageOf(HANDLE process) {
     ProcessImage image;
     for (ProcessImageWay way : {ProcessImageWay::FullImageName, ProcessImageWay::ModuleFileName,

@@ -9,60 +9,11 @@
 #include <shobjidl.h>
 
 #include "Elevation.h"
+#include "Owners.h"
 #include "Text.h"
 
 namespace vq {
 namespace {
-
-// Owner of a COM interface pointer.
-template <class T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() { if (p_) p_->Release(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* get() const { return p_; }
-    T** put() { return &p_; }
-    T* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
-
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& s) : b_(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {}
-    ~Bstr() { SysFreeString(b_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR get() const { return b_; }
-
-private:
-    BSTR b_;
-};
-
-// A VARIANT that owns what it holds.
-class Variant {
-public:
-    Variant() { VariantInit(&v_); }
-    explicit Variant(const std::wstring& s) : Variant() {
-        v_.vt = VT_BSTR;
-        v_.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
-    }
-    explicit Variant(int i) : Variant() {
-        v_.vt = VT_I4;
-        v_.lVal = i;
-    }
-    ~Variant() { VariantClear(&v_); }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-    VARIANT* get() { return &v_; }
-
-private:
-    VARIANT v_;
-};
 
 constexpr wchar_t kUrlProgram[] = L"rundll32.exe";
 constexpr wchar_t kUrlHandlerArguments[] = L"url.dll,FileProtocolHandler ";
@@ -138,10 +89,8 @@ void OpenWebsite(const char* address) {
     args[0].vt = VT_BOOL;
     args[0].boolVal = VARIANT_FALSE;
     DISPPARAMS params = {args, nullptr, 3, 0};
-    VARIANT result;
-    VariantInit(&result);
-    shell->Invoke(run, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-    VariantClear(&result);
+    Variant result;
+    shell->Invoke(run, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.get(), nullptr, nullptr);
 }
 
 }  // namespace vq

@@ -12,9 +12,6 @@
 # unmounted on every exit; the chroot is removed afterwards, only once nothing is mounted below it
 # (VQ_FRESH_KEEP=1 keeps it for a look). debootstrap's result is kept as
 # build/fresh-check/base-*.tar, so later runs skip the download; each run unpacks a new copy of it.
-#
-#   fresh-check.sh            the whole check
-#   fresh-check.sh --inside   (internal) the part that runs in the private mount namespace
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -85,9 +82,16 @@ remove_tree() {
   rm -rf --one-file-system "$dir" || die "could not remove $dir"
 }
 
-# --inside: in a mount namespace of its own (unshare), so that no mount made here is ever seen
-# outside it; still, each is unmounted on the way out.
-if [ "${1:-}" = "--inside" ]; then
+# The second stage, run by unshare in a mount namespace of its own, so that no mount made here is
+# ever seen outside it; still, each is unmounted on the way out. unshare starts a new bash, so
+# everything it needs comes as arguments (the chroot, the user, the log, the output folder and the
+# packages to report) and the functions it calls are exported to it.
+#   inside_namespace ROOT USER LOG OUT PACKAGE...
+inside_namespace() {
+  set -uo pipefail
+  local root=$1 user=$2 log=$3 out=$4
+  shift 4
+  local reported=("$@") node name major minor uid gid status
   inside_cleanup() {
     trap - EXIT INT TERM HUP
     end_chroot_processes "$root"
@@ -133,7 +137,7 @@ if [ "${1:-}" = "--inside" ]; then
   # What the tests ran with, for the report.
   chroot "$root" dpkg-query -W -f '${Package} ${Version}\n' "${reported[@]}" >"$out/versions-chroot.txt" 2>/dev/null
   exit "$status"
-fi
+}
 
 [ "$(id -u)" = 0 ] || die "needs root (debootstrap, chroot and mounts): run 'sudo make fresh-check'"
 [ "$(dpkg --print-architecture 2>/dev/null)" = amd64 ] || die "needs an amd64 Debian machine"
@@ -252,7 +256,9 @@ chroot "$root" chown "$user:$user" "/home/$user/source.bundle"
 
 say "make test as $user (with sudo) in $root, commit ${commit:0:12}; log: $log"
 rm -f "$log" "$out/versions-chroot.txt"
-unshare --mount --propagation private -- bash "$repo/scripts/fresh-check.sh" --inside 9>&-
+export -f inside_namespace end_chroot_processes unmount_under mounts_under
+unshare --mount --propagation private -- bash -c 'inside_namespace "$@"' inside_namespace \
+  "$root" "$user" "$log" "$out" "${reported[@]}" 9>&-
 status=$?
 
 rm -rf "$out/test-logs"

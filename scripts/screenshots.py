@@ -9,9 +9,9 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from harness import FONT_TITLE, LICENCE_TITLE, MAIN_TITLE, Driver, GameFolder, Installer, wait_until  # noqa: E402
-
-ABOUT_TITLE = "关于Velquarin - Quenmarro"
+from harness.driver import Driver, wait_until  # noqa: E402
+from harness.game import GameFolder  # noqa: E402
+from harness.installer import ABOUT_TITLE, FONT_TITLE, LICENCE_TITLE, MAIN_TITLE, Installer  # noqa: E402
 
 
 def shoot(out: Path, name: str, driver, window, active=None):

@@ -42,11 +42,10 @@ wine_session() {
 
 # The XP pass: the install, uninstall and font tests with Wine's version set to XP (or the one
 # VQ_WINVER names), in a subshell with a session of its own. Nothing of the session of the shell
-# it is started from goes with it: that shell's X servers and prefixes stay that shell's to end.
+# it is started from goes with it (vq_new_session): that shell's X servers and prefixes stay that
+# shell's to end.
 xp_pass() (
-  VQ_XVFB_PIDS=()
-  VQ_WORKER_PREFIX_LIST=()
-  unset WINEPREFIX VQ_WORKER_DISPLAYS VQ_WORKER_PREFIXES VQ_WORKER_MANAGED_PREFIXES
+  vq_new_session
   export VQ_WINVER=${VQ_WINVER:-winxp}
   wine_session || exit 1
   echo "== the installer under Wine as $(wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -m1 .) ($workers workers)"

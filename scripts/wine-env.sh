@@ -3,16 +3,38 @@
 #   vq_start_x       starts a private Xvfb on a free display (ended by vq_stop_all)
 #   vq_test_workers N  one X server and two copies of the prefix for each of N test workers
 #   vq_stop_all      ends the X servers and the prefixes' wineservers
+#   vq_new_session   forgets the session a subshell inherited, so that it starts one of its own
 # VQ_WINVER (e.g. winxp, win7, win10) gives a prefix of its own, build/wineprefix-$VQ_WINVER, whose
 # Windows version Wine reports is set to it (as winecfg sets it); unset: build/wineprefix, Wine's
 # default version.
+#
+# The session's state, kept in the shell that sources this file (and copied into its subshells):
+#   VQ_XVFB_PIDS           the X servers it started, for vq_stop_all to end
+#   VQ_XVFB_PID, VQ_X_DISPLAY   the last one started: its process and display
+#   VQ_WORKER_PREFIX_LIST  the test workers' prefix copies, whose wineservers vq_stop_all ends
+# and, exported to every program started: WINEPREFIX (with WINEARCH, WINEDEBUG, WINEDLLOVERRIDES
+# and LANG), DISPLAY, and the workers' VQ_WORKER_DISPLAYS, VQ_WORKER_PREFIXES and
+# VQ_WORKER_MANAGED_PREFIXES (read by tests/e2e/conftest.py).
 VQ_ROOT=${VQ_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 VQ_BUILD=${VQ_BUILD:-$VQ_ROOT/build}
 VQ_PREFIX_VERSION=4
 VQ_TEST_WORKERS=${VQ_TEST_WORKERS:-4}
+
 VQ_XVFB_PID=
+VQ_X_DISPLAY=
 VQ_XVFB_PIDS=()
 VQ_WORKER_PREFIX_LIST=()
+
+# In a subshell that starts a session of its own: the session state it inherited is its parent's
+# (the parent ends those X servers and prefixes), and the prefix and the workers' lists are chosen
+# anew.
+vq_new_session() {
+  VQ_XVFB_PID=
+  VQ_X_DISPLAY=
+  VQ_XVFB_PIDS=()
+  VQ_WORKER_PREFIX_LIST=()
+  unset WINEPREFIX VQ_WORKER_DISPLAYS VQ_WORKER_PREFIXES VQ_WORKER_MANAGED_PREFIXES
+}
 
 vq_wine_env() {
   export WINEPREFIX=${WINEPREFIX:-$VQ_BUILD/wineprefix${VQ_WINVER:+-$VQ_WINVER}}

@@ -91,7 +91,7 @@ constexpr WindowSpec kAboutWindow = {
 }  // namespace
 
 void OpenAboutWindow() {
-    if (const Status opened = OpenModal(kAboutWindow); !opened) ReportFailure(opened);
+    if (const Status opened = OpenModal(kAboutWindow); !opened) ShowStepNotDone(opened);
 }
 
 const WindowSpec& AboutWindowSpec() { return kAboutWindow; }

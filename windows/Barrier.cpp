@@ -10,7 +10,7 @@
 
 namespace vq {
 
-void ReportFailure(Status status) noexcept {
+void ShowStepNotDone(Status status) noexcept {
     try {
         ShowNotice(Widen("操作未能完成。\n\n原因：") + ReasonWithCode(status), Widen("错误"));
     } catch (...) {
@@ -27,6 +27,6 @@ Status StatusOfCurrentException() noexcept {
     }
 }
 
-void ReportException() noexcept { ReportFailure(StatusOfCurrentException()); }
+void ReportException() noexcept { ShowStepNotDone(StatusOfCurrentException()); }
 
 }  // namespace vq

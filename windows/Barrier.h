@@ -8,13 +8,13 @@ namespace vq {
 
 // Tells the user that the step was not done, with the system's reason and number. Never throws,
 // even when showing the notice fails in turn.
-void ReportFailure(Status status) noexcept;
+void ShowStepNotDone(Status status) noexcept;
 
 // Called inside a catch block: the exception being handled as a system error (not enough memory,
 // or an internal error).
 Status StatusOfCurrentException() noexcept;
 
-// Called inside a catch block: ReportFailure of the exception being handled.
+// Called inside a catch block: ShowStepNotDone of the exception being handled.
 void ReportException() noexcept;
 
 }  // namespace vq

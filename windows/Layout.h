@@ -5,9 +5,9 @@
 // each value its row, and the focus order and the click dispatch use the same values.
 #include <windows.h>
 
+#include <optional>
 #include <type_traits>
 
-#include "Operations.h"
 #include "Pictures.h"
 #include "Status.h"
 
@@ -38,25 +38,19 @@ struct ControlSpec {
     int fontPx;        // character height in pixels
     int fontWeight;    // FW_NORMAL or FW_BOLD
     COLORREF color;    // text colour of a label
-    PictureId picture; // picture of a picture box
-    FontVariant font;  // a font button's font (its texture dictionary and message); no message otherwise
+    std::optional<PictureId> picture;  // picture of a picture box; none for the other kinds
 };
 
 constexpr ControlSpec Button(ControlId id, const char* name, const char* caption, int x, int y, int w, int h,
                              int fontPx) {
-    return {id, name, ControlKind::Button, caption, x, y, w, h, fontPx, FW_NORMAL, 0, PictureId::MainBackdrop, {}};
-}
-// A button of the font window that writes a font.
-constexpr ControlSpec FontButton(ControlId id, const char* name, const char* caption, int x, int y, int w, int h,
-                                 int fontPx, FontVariant font) {
-    return {id, name, ControlKind::Button, caption, x, y, w, h, fontPx, FW_NORMAL, 0, PictureId::MainBackdrop, font};
+    return {id, name, ControlKind::Button, caption, x, y, w, h, fontPx, FW_NORMAL, 0, std::nullopt};
 }
 constexpr ControlSpec Label(ControlId id, const char* name, const char* caption, int x, int y, int w, int h,
                             int fontPx, int fontWeight, COLORREF color) {
-    return {id, name, ControlKind::Label, caption, x, y, w, h, fontPx, fontWeight, color, PictureId::MainBackdrop, {}};
+    return {id, name, ControlKind::Label, caption, x, y, w, h, fontPx, fontWeight, color, std::nullopt};
 }
 constexpr ControlSpec Picture(ControlId id, const char* name, int x, int y, int w, int h, PictureId picture) {
-    return {id, name, ControlKind::Picture, "", x, y, w, h, 0, FW_NORMAL, 0, picture, {}};
+    return {id, name, ControlKind::Picture, "", x, y, w, h, 0, FW_NORMAL, 0, picture};
 }
 
 // The window's enum value of a control, for the window's click dispatch.

@@ -34,13 +34,13 @@ void DrawLabelText(HDC dc, const std::wstring& text, HFONT font, COLORREF colour
 
 // The pictures are decoded once, at the first paint.
 void DecodePictures(WindowState& s) {
-    if (s.backdropTried) return;
-    s.backdropTried = true;
+    if (s.picturesDecoded) return;
+    s.picturesDecoded = true;
     s.backdropOk = DecodePicture(LookupPicture(s.spec->backdrop), s.backdrop);
     for (int i = 0; i < s.spec->controlCount; ++i) {
         const ControlSpec& c = s.spec->controls[i];
         DecodedPicture p;
-        bool ok = c.kind == ControlKind::Picture && DecodePicture(LookupPicture(c.picture), p);
+        bool ok = c.picture && DecodePicture(LookupPicture(*c.picture), p);
         s.pictures.emplace_back(ok, p);
     }
 }
@@ -128,7 +128,7 @@ LRESULT CALLBACK PaintedChildProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         return HandleChildMessage(w, message, wp, lp);
     } catch (...) {
         ReportException();
-        return message == WM_NCCREATE ? FALSE : 0;
+        return 0;
     }
 }
 

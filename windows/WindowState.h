@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Bitmap.h"
-#include "Gdi.h"
 #include "Layout.h"
+#include "Owners.h"
 
 namespace vq {
 
@@ -26,7 +26,7 @@ struct WindowState {
     int dpi = 96;                                          // the DPI the window is laid out for
     std::vector<HWND> controls;                            // in layout order
     std::vector<std::unique_ptr<GdiObject<HFONT>>> fonts;  // one per control, may be empty
-    bool backdropTried = false;
+    bool picturesDecoded = false;
     bool backdropOk = false;
     DecodedPicture backdrop;
     std::vector<std::pair<bool, DecodedPicture>> pictures;  // per control: decoded picture of a picture box

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "WineTestHelpers.h"
+
 namespace {
 
 std::wstring Wide(const std::string& s) {
@@ -118,7 +120,6 @@ std::vector<HWND> TopLevelWindows(DWORD pid) {
 }
 
 std::map<DWORD, HANDLE> g_processes;
-std::map<std::string, HANDLE> g_held;
 
 template <class Pred>
 HWND WaitFor(DWORD ms, Pred pred) {
@@ -362,20 +363,6 @@ std::string Capture(const Arguments& a) {
 
 // ---- Message boxes
 
-// Whether a message box shows an icon: a visible static control of the icon kind that holds one
-// (Windows numbers that control 0x14, Wine 0x440, and Wine keeps it visible and empty when there
-// is no icon).
-BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
-    DWORD_PTR icon = 0;
-    if (ClassOf(child) == L"Static" && IsWindowVisible(child) &&
-        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-        SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon) && icon) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 std::string Notice(const Arguments& a) {
     DWORD pid = std::stoul(a[1]);
     HWND w = WaitFor(std::stoul(a[2]), [&]() -> HWND {
@@ -388,8 +375,7 @@ std::string Notice(const Arguments& a) {
     std::string buttons = "[";
     for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (ClassOf(c) == L"Button") buttons += (buttons.size() > 1 ? "," : "") + Json(TextOf(c));
-    bool hasIcon = false;
-    EnumChildWindows(w, FindShownIcon, reinterpret_cast<LPARAM>(&hasIcon));
+    const bool hasIcon = vq::wine_test::ShowsIcon(w);
     return Ok("{\"hwnd\":" + Handle(w) + ",\"title\":" + Json(TextOf(w)) + ",\"text\":" +
               Json(text ? TextOf(text) : std::wstring()) + ",\"buttons\":" + buttons + "],\"icon\":" +
               Json(hasIcon) + ",\"owner\":" + Handle(GetWindow(w, GW_OWNER)) + "}");
@@ -436,23 +422,6 @@ std::string Mouse(const Arguments& a) {
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, in, sizeof(INPUT));
-    return Ok("null");
-}
-
-// ---- Files held open
-
-std::string Hold(const Arguments& a) {
-    HANDLE h = CreateFileW(Wide(a[1]).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Err("open failed: " + std::to_string(GetLastError()));
-    g_held[a[1]] = h;
-    return Ok("null");
-}
-
-std::string Release(const Arguments& a) {
-    if (g_held.count(a[1])) {
-        CloseHandle(g_held[a[1]]);
-        g_held.erase(a[1]);
-    }
     return Ok("null");
 }
 
@@ -530,8 +499,6 @@ const Command kCommands[] = {
     {"activate", Activate, "<hwnd>: brings the window to the foreground"},
     {"key", Key, "<vk> [shift|alt]: a real key press to the foreground window"},
     {"mouse", Mouse, "<x> <y>: a real left-button click at a screen position"},
-    {"hold", Hold, "<path>: opens a file with no sharing and keeps it open"},
-    {"release", Release, "<path>: closes a file held open"},
     {"timed", Timed,
      "<click|dismiss> <hwnd> <pid> <ms>: presses a button or OK on a message box, then waits for the "
      "next message box of the process; answers its title and the milliseconds from the press to that "
@@ -572,6 +539,5 @@ int main() {
         }
         std::cout << answer << "\n" << std::flush;
     }
-    for (auto& [path, h] : g_held) CloseHandle(h);
     return 0;
 }

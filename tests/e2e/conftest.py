@@ -24,7 +24,11 @@ def _worker_prefixes():
 
 UNMANAGED_PREFIX, MANAGED_PREFIX = _worker_prefixes()
 
-from harness import ACTIVATION_COMMANDS, EXE, URL_LOG, Driver, GameFolder, Installer, as_root  # noqa: E402
+from harness.driver import ACTIVATION_COMMANDS, URL_LOG, Driver  # noqa: E402
+from harness.faults import as_root  # noqa: E402
+from harness.game import GameFolder  # noqa: E402
+from harness.installer import Installer  # noqa: E402
+from harness.paths import EXE  # noqa: E402
 
 
 def pytest_configure(config):

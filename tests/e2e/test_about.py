@@ -3,7 +3,9 @@ import subprocess
 
 import pytest
 
-from harness import ABOUT_TITLE, MAIN_TITLE, WEBSITE, open_about, urls, wait_until
+from harness.driver import urls, wait_until
+from harness.installer import ABOUT_TITLE, MAIN_TITLE, WEBSITE
+from harness.windows import start_at_about
 
 WEBSITE_LINE = "Quenmarro官网：" + WEBSITE
 VK_ESCAPE = 0x1B
@@ -59,7 +61,7 @@ def about_is_open(inst):
 
 def test_about_window_shows_its_title_credits_and_controls_in_z_order(game, run):
     inst = run(game)
-    about = open_about(inst)
+    about = start_at_about(inst)
     left, top, right, bottom = about["rect"]
     assert (right - left, bottom - top) == (624, 345)
     children = inst.children(about)
@@ -77,7 +79,7 @@ def test_about_window_shows_its_title_credits_and_controls_in_z_order(game, run)
 @pytest.mark.activation
 def test_a_press_on_the_website_line_opens_the_address_it_shows_and_the_window_stays(game, run, url_log):
     inst = run(game)
-    about = open_about(inst)
+    about = start_at_about(inst)
     shown = inst.child(about, WEBSITE_LINE)["text"].removeprefix("Quenmarro官网：")
     for presses in (1, 2):
         press_label(inst, about, "网站")
@@ -90,7 +92,7 @@ def test_a_press_on_the_website_line_opens_the_address_it_shows_and_the_window_s
 @pytest.mark.activation
 def test_a_press_on_any_other_label_does_nothing(game, run, url_log):
     inst = run(game)
-    about = open_about(inst)
+    about = start_at_about(inst)
     others = [name for name, _, cls, *_ in ABOUT_LAYOUT if cls == LABEL and name != "网站"]
     for name in others:
         press_label(inst, about, name)
@@ -123,7 +125,7 @@ DESKTOP_SHELL = r"HKCR\Interface\{85CB6900-4D95-11CF-960C-0080C7F4EE85}"  # IShe
 ], ids=["without the shell object", "without the desktop's shell", "without either"])
 def test_the_website_line_opens_the_site_through_whichever_shell_is_there(game, run, url_log, tmp_path, taken, opens):
     inst = run(game)
-    about = open_about(inst)
+    about = start_at_about(inst)
     saved = []
     try:
         for i, key in enumerate(taken):
@@ -164,7 +166,7 @@ def escape(inst, about):
                          ids=lambda f: f.__name__)
 def test_back_close_box_and_escape_close_it_and_main_window_responds_again(game, run, leave):
     inst = run(game)
-    about = open_about(inst)
+    about = start_at_about(inst)
     leave(inst, about)
     assert wait_until(lambda: not about_is_open(inst))
     assert [w["text"] for w in inst.top_windows() if w["visible"]] == [MAIN_TITLE]

@@ -7,11 +7,10 @@ from pathlib import Path
 
 import pytest
 
-from harness import BUILD, EXE, ROOT
+import check_exe
+from harness.paths import BUILD, EXE, ROOT
 
 CHECK = ROOT / "scripts" / "check_exe.py"
-sys.path.insert(0, str(CHECK.parent))
-import check_exe  # noqa: E402
 
 
 def run_check(path: Path):

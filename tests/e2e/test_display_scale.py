@@ -11,17 +11,21 @@ import subprocess
 
 import pytest
 
-from harness import BUILD, DRIVER, Driver, GameFolder, Installer, open_about, open_font, open_licence, open_main
+from harness.driver import Driver
+from harness.game import GameFolder
+from harness.installer import Installer
+from harness.paths import BUILD, DRIVER
+from harness.windows import start_at_about, start_at_font, start_at_licence, start_at_main
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 SHOTS = BUILD / "screenshots" / "scale"
 WINDOW_TESTS = DRIVER.parents[1] / "wine" / "window_tests.exe"
 
 WINDOWS = [
-    pytest.param(open_main, "MainWindow", id="MainWindow"),
-    pytest.param(open_licence, "LicenceWindow", id="LicenceWindow"),
-    pytest.param(open_font, "FontWindow", id="FontWindow"),
-    pytest.param(open_about, "AboutWindow", id="AboutWindow"),
+    pytest.param(start_at_main, "MainWindow", id="MainWindow"),
+    pytest.param(start_at_licence, "LicenceWindow", id="LicenceWindow"),
+    pytest.param(start_at_font, "FontWindow", id="FontWindow"),
+    pytest.param(start_at_about, "AboutWindow", id="AboutWindow"),
 ]
 
 

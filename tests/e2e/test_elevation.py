@@ -9,7 +9,10 @@ from contextlib import ExitStack
 
 import pytest
 
-from harness import BUILD, LICENCE_TITLE, V10, immutable, winpath
+from harness.faults import immutable
+from harness.installer import LICENCE_TITLE
+from harness.operations import V10
+from harness.paths import BUILD, winpath
 
 FOLDERPROBE = BUILD / "win" / "tests" / "driver" / "folderprobe.exe"
 

@@ -10,8 +10,13 @@ from typing import Callable, Optional
 
 import pytest
 
-from harness import (INSTALL_DONE, INSTALLED, PUT_BACK, TEMPORARY, V10, GameFolder, HeldFile, Installer, assert_installed,
-                     block, fill, immutable, install, open_font_window, temporaries, urls, wait_until, winpath)
+from harness.driver import urls, wait_until
+from harness.faults import PUT_BACK, TEMPORARY, fill, immutable, temporaries
+from harness.game import GameFolder
+from harness.held import HeldFile
+from harness.installer import Installer
+from harness.operations import INSTALLED, INSTALL_DONE, V10, assert_installed, install, open_font_window
+from harness.paths import block
 
 FAILURE_TITLE = "安装失败"
 
@@ -165,21 +170,17 @@ def ids(op):
 
 @pytest.mark.parametrize("op, rel", [(op, rel) for op in OPERATIONS for rel in op.written],
                          ids=lambda v: v.name if isinstance(v, Operation) else v)
-def test_a_target_held_open_by_another_program(game, run, driver, op, rel):
+def test_a_target_held_open_by_another_program(game, run, op, rel):
     op.seed(game)
     before = game.snapshot()
-    held = winpath(game / rel)
     inst = run(game)
     inst.ready()
-    driver("hold", held)
-    try:
+    with HeldFile(game / rel):
         op.start(inst)
         op.expect_failure(inst, rel.replace("/", "\\"))
         assert (game / rel).read_bytes() == op.old()[rel]
         if op.undoes:
             assert game.snapshot() == before
-    finally:
-        driver("release", held)
     assert_old_or_new(game, op)
     # Once the file is free again, the same operation finishes the job.
     op.complete(inst)
@@ -207,13 +208,13 @@ def test_a_file_held_for_a_moment_by_another_program_fails_nothing(game, run, op
             op.confirm(inst)
         else:
             op.press(inst)
-        still_held = holder.proc.poll() is None
+        still_held = holder.holding()
         inst.expect_notice(op.done_title)
         # the file was held when the operation began, and let go before it could finish
         assert still_held
         assert holder.released(timeout=1)
     finally:
-        holder.end()
+        holder.release()
     for rel, data in op.new().items():
         assert ((game / rel).read_bytes() if (game / rel).exists() else None) == data, rel
     assert temporaries(game.path) == []
@@ -338,19 +339,15 @@ def test_two_runs_at_once(game, run, op):
         wait_until(lambda: len(urls()) >= opened + outcomes.count(op.done_title), timeout=15)
 
 
-def test_a_second_uninstall_after_one_stopped_at_the_loader_keeps_the_games_spanish_text(game, run, driver):
+def test_a_second_uninstall_after_one_stopped_at_the_loader_keeps_the_games_spanish_text(game, run):
     """The first run has put the game's own spanish.gxt back before it fails on the loader; the
     second must not take that file for the patch's."""
     UNINSTALL.seed(game)
-    loader = winpath(game / "gta_cn.exe")
     inst = run(game)
     inst.ready()
-    driver("hold", loader)
-    try:
+    with HeldFile(game / "gta_cn.exe"):
         UNINSTALL.start(inst)
         UNINSTALL.expect_failure(inst, "gta_cn.exe")
-    finally:
-        driver("release", loader)
     assert (game / "text/spanish.gxt").read_bytes() == OLD["text/spanish.gxt"]
     UNINSTALL.complete(inst)
     assert (game / "text/spanish.gxt").read_bytes() == OLD["text/spanish.gxt"]

@@ -1,9 +1,12 @@
 """The font window behind MainWindow's "更换中文字体", and ReplaceFont behind its five buttons."""
-import subprocess
-
 import pytest
 
-from harness import FONT_TITLE, as_root, block, choose, install, open_font_window, wait_until, winpath
+from harness.driver import wait_until
+from harness.faults import immutable
+from harness.held import HeldFile
+from harness.installer import FONT_TITLE
+from harness.operations import choose, install, open_font_window
+from harness.paths import block
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法字体更换！")
 FONT_FAILED = "字体更换失败"
@@ -136,18 +139,9 @@ def test_a_font_file_that_cannot_be_replaced_is_reported_and_left_as_it_was(game
     inst = run(game)
     inst.ready()
     window = open_font_window(inst)
-    if how == "read-only":
-        subprocess.run(as_root(["chattr", "+i", str(target)]), check=True)
-    else:
-        inst.driver("hold", winpath(target))
-    try:
+    with immutable(target) if how == "read-only" else HeldFile(target):
         assert_font_failure(choose(inst, window, "兼容标清", title=FONT_FAILED))
         inst.no_notice()
-    finally:
-        if how == "read-only":
-            subprocess.run(as_root(["chattr", "-i", str(target)]), check=True)
-        else:
-            inst.driver("release", winpath(target))
     assert target.read_bytes() == old
     assert not (game / "models/fonts.txd.vqtmp").exists()
     assert font_window_is_up(inst)

@@ -2,7 +2,11 @@
 
 import pytest
 
-from harness import INSTALL_DONE, INSTALLED, V10, WEBSITE, GameFolder, assert_installed, immutable, install, urls, wait_until
+from harness.driver import urls, wait_until
+from harness.faults import immutable
+from harness.game import GameFolder
+from harness.installer import WEBSITE
+from harness.operations import INSTALLED, INSTALL_DONE, V10, assert_installed, install
 
 NOT_FOUND = ("找不到主程序", "gta_sa.exe找不到，这是圣安地列斯的主程序，请确认你把安装程序放在了游戏目录下！")
 V11 = ("主程序检测", "这是1.1的游戏主程序，但是我们的汉化补丁并不支持1.1，所以，请使用1.0的圣安地列斯。")

@@ -10,9 +10,14 @@ from pathlib import Path
 
 import pytest
 
-from harness import (BUILD, FONT_TITLE, INSTALL_DONE, INSTALLED, PUT_BACK, SIZE_10, TEMPORARY, V10, GameFolder, block, choose,
-                     fill, immutable, install, installed, open_font_window, own_files, temporaries, uninstalled, urls,
-                     wait_until, winpath, with_font)
+from harness.driver import urls, wait_until
+from harness.faults import PUT_BACK, TEMPORARY, fill, immutable, temporaries
+from harness.game import SIZE_10, GameFolder
+from harness.held import HeldFile
+from harness.installer import FONT_TITLE
+from harness.operations import INSTALLED, INSTALL_DONE, V10, choose, install, open_font_window
+from harness.paths import BUILD, block, winpath
+from harness.rule import installed, own_files, uninstalled, with_font
 
 STANDIN = BUILD / "win" / "tests" / "driver" / "gamestandin.exe"
 UNINSTALL_DONE = ("卸载提示", "汉化卸载成功完成！")
@@ -184,7 +189,7 @@ FAILING_INSTALLS = (
 
 
 @pytest.mark.parametrize("folder, fault, rel", FAILING_INSTALLS)
-def test_an_install_that_fails_leaves_the_folder_as_it_was(tmp_path, request, run, driver, url_log, folder, fault, rel):
+def test_an_install_that_fails_leaves_the_folder_as_it_was(tmp_path, request, run, url_log, folder, fault, rel):
     if fault == "full disk":
         root = request.getfixturevalue("small_disk")
     else:
@@ -194,7 +199,6 @@ def test_an_install_that_fails_leaves_the_folder_as_it_was(tmp_path, request, ru
     if fault == "folder":
         folder_in_place(game, rel)
     before = game.snapshot()
-    held = winpath(game / rel)
     if fault == "full disk":
         fill(root, ROOM_FOR[rel])
     inst = run(game)
@@ -203,8 +207,7 @@ def test_an_install_that_fails_leaves_the_folder_as_it_was(tmp_path, request, ru
         if fault == "immutable":
             faults.enter_context(immutable(game / rel))
         elif fault == "held open":
-            driver("hold", held)
-            faults.callback(driver, "release", held)
+            faults.enter_context(HeldFile(game / rel))
         inst.press("安装汉化")
         inst.expect_notice(*V10)
         started = time.monotonic()

@@ -1,7 +1,8 @@
 """LicenceWindow: shown on every start before MainWindow; agreeing or closing it leads on, refusing ends."""
 import pytest
 
-from harness import LICENCE_TITLE, MAIN_TITLE, wait_until
+from harness.driver import wait_until
+from harness.installer import LICENCE_TITLE, MAIN_TITLE
 
 VK_ESCAPE, VK_RETURN, VK_F4 = 0x1B, 0x0D, 0x73
 LABEL = "VelquarinLabel"

@@ -1,5 +1,6 @@
 """MainWindow: its frame, its controls, and the end of the program."""
-from harness import MAIN_TITLE, GameFolder
+from harness.game import GameFolder
+from harness.installer import MAIN_TITLE
 
 MAIN_LAYOUT = [
     # caption, class, x, y, w, h

@@ -1,14 +1,11 @@
 """The application manifest of the built installer, read back from the file as Windows reads it:
 resource 1 of type RT_MANIFEST, field by field."""
-import sys
 import xml.etree.ElementTree as ET
 
 import pytest
 
-from harness import EXE, ROOT
-
-sys.path.insert(0, str(ROOT / "scripts"))
-import check_exe  # noqa: E402
+import check_exe
+from harness.paths import EXE
 
 V1, V2, COMPAT = check_exe.ASM_V1, check_exe.ASM_V2, check_exe.COMPATIBILITY
 

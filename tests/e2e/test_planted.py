@@ -5,7 +5,10 @@ install starts. The installer is used in full among them; none of them may run."
 import shutil
 import subprocess
 
-from harness import BUILD, GameFolder, assert_installed, install, urls, wait_until
+from harness.driver import urls, wait_until
+from harness.game import GameFolder
+from harness.operations import assert_installed, install
+from harness.paths import BUILD
 
 PLANTED = BUILD / "win" / "tests" / "planted"
 

@@ -20,7 +20,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import BLOCKS, DRIVER, EXE, ROOT
+from harness.paths import BLOCKS, DRIVER, EXE, ROOT
 
 RELEASE = ROOT / "scripts" / "release.py"
 CHECK = ROOT / "scripts" / "check_exe.py"

@@ -4,8 +4,10 @@ import struct
 
 import pytest
 
-from harness import (ABOUT_TITLE, BUILD, EXE, FONT_TITLE, LICENCE_TITLE, MAIN_TITLE, open_about, open_font,
-                     open_licence, open_main, wait_until, winpath)
+from harness.driver import wait_until
+from harness.installer import ABOUT_TITLE, FONT_TITLE, LICENCE_TITLE, MAIN_TITLE
+from harness.paths import BUILD, EXE, winpath
+from harness.windows import start_at_about, start_at_font, start_at_licence, start_at_main
 
 WS_CAPTION, WS_SYSMENU, WS_CLIPCHILDREN = 0x00C00000, 0x00080000, 0x02000000
 WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0x00040000, 0x00020000, 0x00010000
@@ -32,13 +34,13 @@ FONT_ORDER = ["兼容标清", "浪漫雅圆(高清)", "华文琥珀(高清)", "�
 
 WINDOWS = [
     # opener, title, outer size, backdrop, focus order (captions), what Esc leaves behind
-    pytest.param(open_main, MAIN_TITLE, (570, 344), "MainBackdrop",
+    pytest.param(start_at_main, MAIN_TITLE, (570, 344), "MainBackdrop",
                  ["安装汉化", "卸载汉化", "更换中文字体", "关于"], program_ended, id="MainWindow"),
-    pytest.param(open_licence, LICENCE_TITLE, (624, 345), "LicenceBackdrop",
+    pytest.param(start_at_licence, LICENCE_TITLE, (624, 345), "LicenceBackdrop",
                  ["同意", "不同意"], main_window_usable, id="LicenceWindow"),
-    pytest.param(open_font, FONT_TITLE, (624, 345), "FontBackdrop",
+    pytest.param(start_at_font, FONT_TITLE, (624, 345), "FontBackdrop",
                  FONT_ORDER, main_window_usable, id="FontWindow"),
-    pytest.param(open_about, ABOUT_TITLE, (624, 345), "AboutBackdrop",
+    pytest.param(start_at_about, ABOUT_TITLE, (624, 345), "AboutBackdrop",
                  ["返回"], main_window_usable, id="AboutWindow"),
 ]
 WINDOW_ARGS = "opener,title,size,backdrop,order,after_esc"
@@ -111,7 +113,7 @@ def test_esc_closes_the_window_as_its_close_box_does(game, run, opener, title, s
 @pytest.mark.activation
 def test_enter_on_a_fresh_licence_window_presses_agree(game, run):
     inst = run(game)
-    licence = open_licence(inst)
+    licence = start_at_licence(inst)
     inst.driver("activate", licence["hwnd"])
     assert wait_until(lambda: focused(inst, licence) == inst.child(licence, "同意")["hwnd"])
     inst.driver("key", VK_RETURN)
@@ -137,7 +139,7 @@ def test_enter_on_a_fresh_main_window_presses_install_and_keeps_the_focus(game, 
 def test_enter_presses_each_font_button_and_the_focus_comes_back_to_it_after_its_notice(game, run):
     game.write("models/fonts.txd", b"the font the game had")
     inst = run(game)
-    window = open_font(inst)
+    window = start_at_font(inst)
     hwnd_of = {c["text"]: c["hwnd"] for c in inst.children(window)}
     inst.driver("activate", window["hwnd"])
     # A fresh window: the focus on "兼容标清", which Enter presses. Then each other font button
@@ -227,7 +229,7 @@ def test_backdrop_reaches_every_edge_of_the_client_area(game, run, tmp_path, ope
 @pytest.mark.activation
 def test_font_preview_is_stretched_over_its_whole_box(game, run, tmp_path):
     inst = run(game)
-    w = open_font(inst)
+    w = start_at_font(inst)
     box = inst.child(w, "")
     assert box["class"] == "VelquarinPicture" and (box["w"], box["h"]) == (568, 200)
     _, _, shot = capture(inst, w, tmp_path)
@@ -291,20 +293,20 @@ ABOUT_HEADING = "Quenmarro出品：VelquarinDuva6(12-31)"
 
 LABELS = [
     # opener, backdrop, label caption, colour of its text, font height in pixels
-    pytest.param(open_main, "MainBackdrop", "本汉化程序不支持SAMP/MTA，仅使用在单机版的1.0圣安地列斯里", RED, 14,
+    pytest.param(start_at_main, "MainBackdrop", "本汉化程序不支持SAMP/MTA，仅使用在单机版的1.0圣安地列斯里", RED, 14,
                  id="MainWindow-不支持"),
-    pytest.param(open_licence, "LicenceBackdrop", LICENCE_HEADING, RED, 19, id="LicenceWindow-标题"),
-    pytest.param(open_licence, "LicenceBackdrop", "Quenmarro保留Velquarin汉化补丁的所有权利，", RED, 14,
+    pytest.param(start_at_licence, "LicenceBackdrop", LICENCE_HEADING, RED, 19, id="LicenceWindow-标题"),
+    pytest.param(start_at_licence, "LicenceBackdrop", "Quenmarro保留Velquarin汉化补丁的所有权利，", RED, 14,
                  id="LicenceWindow-正文1"),
-    pytest.param(open_licence, "LicenceBackdrop", "请将本程序放置在圣安地列斯游戏目录下！", RED, 19,
+    pytest.param(start_at_licence, "LicenceBackdrop", "请将本程序放置在圣安地列斯游戏目录下！", RED, 19,
                  id="LicenceWindow-透明标签1"),
-    pytest.param(open_font, "FontBackdrop", FONT_HEADING, BLACK, 19, id="FontWindow-标题"),
-    pytest.param(open_about, "AboutBackdrop", ABOUT_HEADING, BLACK, 12, id="AboutWindow-标题"),
-    pytest.param(open_about, "AboutBackdrop", "Quenmarro官网：http://www.quenmarro.example/", BLUE, 12,
+    pytest.param(start_at_font, "FontBackdrop", FONT_HEADING, BLACK, 19, id="FontWindow-标题"),
+    pytest.param(start_at_about, "AboutBackdrop", ABOUT_HEADING, BLACK, 12, id="AboutWindow-标题"),
+    pytest.param(start_at_about, "AboutBackdrop", "Quenmarro官网：http://www.quenmarro.example/", BLUE, 12,
                  id="AboutWindow-网站"),
-    pytest.param(open_about, "AboutBackdrop", "翻译及润色人员:Quill|Sorrel|木鱼|Vetch|Brisk|Lumo|Ashby", AZURE, 14,
+    pytest.param(start_at_about, "AboutBackdrop", "翻译及润色人员:Quill|Sorrel|木鱼|Vetch|Brisk|Lumo|Ashby", AZURE, 14,
                  id="AboutWindow-翻译1"),
-    pytest.param(open_about, "AboutBackdrop", "运行环境:Windows XP\\Vista\\7\\8", RED, 14, id="AboutWindow-翻译5"),
+    pytest.param(start_at_about, "AboutBackdrop", "运行环境:Windows XP\\Vista\\7\\8", RED, 14, id="AboutWindow-翻译5"),
 ]
 # A white shadow shows only over a backdrop darker than white: the labels that lie over one.
 SHADOWED = [p for p in LABELS if p.values[2] in (
@@ -353,9 +355,9 @@ def test_label_is_drawn_with_a_white_shadow_one_pixel_right_and_down(game, run, 
 
 HEADINGS = [
     # opener, backdrop, heading, colour
-    pytest.param(open_licence, "LicenceBackdrop", LICENCE_HEADING, RED, id="LicenceWindow"),
-    pytest.param(open_font, "FontBackdrop", FONT_HEADING, BLACK, id="FontWindow"),
-    pytest.param(open_about, "AboutBackdrop", ABOUT_HEADING, BLACK, id="AboutWindow"),
+    pytest.param(start_at_licence, "LicenceBackdrop", LICENCE_HEADING, RED, id="LicenceWindow"),
+    pytest.param(start_at_font, "FontBackdrop", FONT_HEADING, BLACK, id="FontWindow"),
+    pytest.param(start_at_about, "AboutBackdrop", ABOUT_HEADING, BLACK, id="AboutWindow"),
 ]
 
 

@@ -3,8 +3,11 @@ from contextlib import ExitStack
 
 import pytest
 
-from harness import (GAME_FILES, INSTALLED, HeldFile, block, choose, immutable, install, kind, open_font_window,
-                     uninstalled, winpath)
+from harness.faults import immutable
+from harness.held import HeldFile
+from harness.operations import INSTALLED, choose, install, open_font_window
+from harness.paths import block
+from harness.rule import GAME_FILES, kind, uninstalled
 
 NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法完成卸载！")
 DONE = ("卸载提示", "汉化卸载成功完成！")
@@ -82,15 +85,12 @@ def test_an_unreadable_font_file_stops_the_uninstall_which_finishes_once_it_is_l
     says so, naming the file, and leaves the loader, so that it can simply be run again."""
     game.game_exe()
     seed_installed(game)
-    holder = HeldFile(game / "models/fonts.txd", -1)
-    try:
+    with HeldFile(game / "models/fonts.txd"):
         inst = run(game)
         inst.ready()
         uninstall_fails(inst, "models\\fonts.txd")
         assert (game / "gta_cn.exe").read_bytes() == block("LoaderExe")
         assert (game / "models/fonts.txd").read_bytes() == block("FontsTxdDefault")
-    finally:
-        holder.end()
     inst.press("卸载汉化")
     inst.expect_notice(*DONE)
     assert_uninstalled(game)
@@ -109,7 +109,7 @@ def test_a_patch_file_that_cannot_be_removed_is_no_success(game, run, rel, how):
         if how == "undeletable":
             fault.enter_context(immutable(game / rel))
         else:
-            fault.callback(HeldFile(game / rel, -1).end)
+            fault.enter_context(HeldFile(game / rel))
         uninstall_fails(inst, rel.replace("/", "\\"))
         assert (game / rel).read_bytes() == block(INSTALLED[rel])
     inst.press("卸载汉化")
@@ -177,14 +177,10 @@ def test_without_the_models_folder_no_folder_is_made_and_the_loader_stays(game, 
 def test_a_loader_in_use_stays_and_a_second_uninstall_completes(game, run):
     game.game_exe()
     seed_installed(game)
-    loader = winpath(game / "gta_cn.exe")
     inst = run(game)
     inst.ready()
-    inst.driver("hold", loader)
-    try:
+    with HeldFile(game / "gta_cn.exe"):
         uninstall_fails(inst, "gta_cn.exe")
-    finally:
-        inst.driver("release", loader)
     # Everything but the loader is the game's own already.
     assert (game / "text/american.gxt").read_bytes() == block("StockAmericanGxt")
     assert (game / "models/fonts.txd").read_bytes() == block("StockFontsTxd")

@@ -2,14 +2,11 @@
 fixed part and every string of the Simplified Chinese (0x0804, Unicode) table."""
 import re
 import struct
-import sys
 
 import pytest
 
-from harness import EXE, ROOT
-
-sys.path.insert(0, str(ROOT / "scripts"))
-import check_exe  # noqa: E402
+import check_exe
+from harness.paths import EXE, ROOT
 
 RT_VERSION = 16
 LANG_ZH_CN = 0x0804

@@ -1,6 +1,7 @@
 #pragma once
-// What the test programs under Wine share: reading a file whole, removing a folder tree, a
-// window's text and class, and UTF-16 text as UTF-8 for the tests' messages.
+// What the test programs under Wine share (the unit tests and tests/driver's uidriver): reading a
+// file whole, removing a folder tree, a window's text and class, whether a message box shows an
+// icon, and UTF-16 text as UTF-8 for the tests' messages.
 #include <windows.h>
 
 #include <string>
@@ -55,6 +56,27 @@ inline std::wstring WindowClass(HWND window) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return name;
+}
+
+// For EnumChildWindows over a message box, with a bool* as its LPARAM: set to true when the box
+// shows an icon, that is a visible static control of the icon kind that holds one (Windows numbers
+// that control 0x14, Wine 0x440, and Wine keeps it visible and empty when there is no icon). Asked
+// with a time limit, so a hung box answers "no icon" instead of hanging its reader.
+inline BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
+    DWORD_PTR icon = 0;
+    if (WindowClass(child) == L"Static" && IsWindowVisible(child) &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon) && icon) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+inline bool ShowsIcon(HWND messageBox) {
+    bool shown = false;
+    EnumChildWindows(messageBox, FindShownIcon, reinterpret_cast<LPARAM>(&shown));
+    return shown;
 }
 
 // UTF-16 text as UTF-8 (the installer itself only ever widens its texts).

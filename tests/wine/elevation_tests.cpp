@@ -18,6 +18,11 @@ namespace {
 
 using wine_test::Narrow;
 
+// The folder's answer as the start-up's test of it gives it, counted.
+int g_foldersTried = 0;
+bool Writable() { return ++g_foldersTried, true; }
+bool NotWritable() { return ++g_foldersTried, false; }
+
 TEST(StartAgainElevated, OnlyWithALimitedAdministratorsTokenAnUnwritableFolderAndOnce) {
     for (Elevation elevation : {Elevation::Full, Elevation::Limited, Elevation::Default, Elevation::Unavailable})
         for (bool writable : {false, true})
@@ -25,7 +30,11 @@ TEST(StartAgainElevated, OnlyWithALimitedAdministratorsTokenAnUnwritableFolderAn
                 SCOPED_TRACE(testing::Message() << "elevation " << static_cast<int>(elevation) << ", writable "
                                                 << writable << ", started again " << startedAgain);
                 const bool expected = elevation == Elevation::Limited && !writable && !startedAgain;
-                EXPECT_EQ(ShouldStartAgainElevated(elevation, writable, startedAgain), expected);
+                g_foldersTried = 0;
+                EXPECT_EQ(ShouldStartAgainElevated(elevation, startedAgain, writable ? Writable : NotWritable),
+                          expected);
+                // The folder is tried only where its answer decides: a limited token, not started again.
+                EXPECT_EQ(g_foldersTried, elevation == Elevation::Limited && !startedAgain ? 1 : 0);
             }
 }
 
@@ -71,7 +80,7 @@ TEST(FailureNotice, ARefusalWithoutAdministratorRightsSaysHowToRunWithThem) {
         SCOPED_TRACE(testing::Message() << "elevation " << static_cast<int>(c.elevation) << ", error " << c.error);
         seams::SetElevation(c.elevation);
         g_notices.clear();
-        ShowFailure("安装失败", "无法写入", L"\\text\\american.gxt", {c.error}, Widen("已撤销本次安装所做的更改，游戏目录保持原样。"));
+        ShowFileFailure("安装失败", "无法写入", L"\\text\\american.gxt", {c.error}, Widen("已撤销本次安装所做的更改，游戏目录保持原样。"));
         ASSERT_EQ(g_notices.size(), 1u);
         const std::wstring& text = g_notices[0];
         const std::wstring reasonLine = Widen("原因：") + ReasonWithCode({c.error});

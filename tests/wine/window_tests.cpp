@@ -328,17 +328,6 @@ BOOL CALLBACK FindNoticeOfThisProcess(HWND w, LPARAM found) {
     return FALSE;
 }
 
-// True when the message box shows an icon: a visible static control of the icon kind that holds
-// one (the control's number differs between Windows and Wine).
-BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
-    if (WindowClass(child) == L"Static" && IsWindowVisible(child) &&
-        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && SendMessageW(child, STM_GETICON, 0, 0)) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 struct SeenNotice {
     std::wstring title, text;
     bool icon = false;
@@ -358,7 +347,7 @@ SeenNotice ReadNoticeOf(Show show) {
                 Sleep(100);  // let it show all its controls
                 seen.title = WindowText(box);
                 seen.text = WindowText(GetDlgItem(box, 0xFFFF));
-                EnumChildWindows(box, FindShownIcon, reinterpret_cast<LPARAM>(&seen.icon));
+                seen.icon = ShowsIcon(box);
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
                 return;
             }
@@ -401,9 +390,9 @@ TEST_P(ClickBarrier, AnExceptionBecomesANoticeAndTheWindowGoesOn) {
 
 // The notice that the program cannot start: its text, the system's reason and number, and the
 // error icon, which no other notice has.
-TEST(StartFailure, ShowsTheReasonAndTheErrorIcon) {
+TEST(CannotStartNotice, ShowsTheReasonAndTheErrorIcon) {
     const SeenNotice failure = ReadNoticeOf(
-        [] { ShowStartFailure("无法创建主窗口，程序将退出。", "标题", Status{ERROR_NOT_ENOUGH_MEMORY}); });
+        [] { ShowCannotStart("无法创建主窗口，程序将退出。", "标题", Status{ERROR_NOT_ENOUGH_MEMORY}); });
     EXPECT_EQ(failure.title, L"标题");
     EXPECT_EQ(failure.text, Widen("无法创建主窗口，程序将退出。\n\n原因：") + SystemReason(ERROR_NOT_ENOUGH_MEMORY) +
                                 Widen("（错误代码 8）"));

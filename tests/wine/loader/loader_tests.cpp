@@ -266,7 +266,7 @@ TEST(Loader, NameLongerThan260CharactersIsCut) {
     EXPECT_EQ(Narrow(report.commandLine), name.substr(0, 260));
 }
 
-TEST(Loader, FailedWritesAreSkippedAndTheGameRunsOn) {
+TEST(Loader, StopsPatchingAtTheFirstFailedWriteAndTheGameRunsOn) {
     GameFolder folder;
     folder.Copy(LoaderExe(), L"gta_cn.exe");
     folder.Copy(PlainStandInExe(), L"gta_sa.exe");

@@ -1,0 +1,136 @@
+"""A running installer: its windows, its controls, its notices and its process, through uidriver."""
+import subprocess
+import time
+from pathlib import Path
+
+from .driver import Driver, DriverError
+from .game import GameFolder
+from .paths import winpath
+
+MAIN_TITLE = "VelquarinDUVA6 - Quenmarro"
+LICENCE_TITLE = "Velquarin许可协议 - Quenmarro"
+FONT_TITLE = "Velquarin字体更换 - Quenmarro"
+ABOUT_TITLE = "关于Velquarin - Quenmarro"
+WEBSITE = "http://www.quenmarro.example/"
+
+
+class Installer:
+    """A running installer."""
+
+    # Wine cannot start a program by a path longer than this from another program; such a
+    # folder is entered from the shell instead, as a user would.
+    LONGEST_LAUNCH_PATH = 250
+
+    def __init__(self, driver: Driver, folder: GameFolder, cwd: Path = None):
+        self.driver = driver
+        self.folder = folder
+        self.main = None
+        self.shell = None
+        if len(winpath(folder.exe)) < self.LONGEST_LAUNCH_PATH:
+            self.pid = driver("launch", winpath(folder.exe), winpath(cwd or folder.path))
+        else:
+            self.shell = subprocess.Popen(["wine", "./VelquarinSetup.exe"], cwd=folder.path,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.pid = self._first_window_pid()
+            driver("attach", self.pid)
+
+    def _first_window_pid(self, timeout=20):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for title in (LICENCE_TITLE, MAIN_TITLE):
+                try:
+                    return self.driver("find-any", title, 250)["pid"]
+                except DriverError:
+                    pass
+        raise DriverError("the installer showed no window")
+
+    # Windows
+    def window(self, title: str, timeout=20):
+        return self.driver("find", self.pid, title, int(timeout * 1000))
+
+    def children(self, window) -> list:
+        return self.driver("children", window["hwnd"])
+
+    def child(self, window, text: str):
+        for c in self.children(window):
+            if c["text"] == text:
+                return c
+        raise AssertionError(f"no control {text!r} in {window['text']!r}")
+
+    def info(self, window):
+        return self.driver("info", window["hwnd"])
+
+    def ready(self, timeout=20):
+        """Waits for MainWindow, passing the licence window that comes first (by "同意")."""
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                self.click(self.child(self.window(LICENCE_TITLE, timeout=0.25), "同意"))
+            except AssertionError:  # no licence window (yet, or any more)
+                pass
+            try:
+                self.main = self.window(MAIN_TITLE, timeout=0.25)
+                return self.main
+            except DriverError:
+                if time.monotonic() > end:
+                    raise
+
+    def top_windows(self) -> list:
+        """Every top-level window of the process, hidden ones included."""
+        return self.driver("windows", self.pid)
+
+    def activate(self, window):
+        self.driver("activate", window["hwnd"])
+
+    def key(self, vk: int, modifier: str = ""):
+        """A real key press, to the foreground window, with "shift" or "alt" held if given."""
+        self.driver("key", vk, modifier)
+
+    def mouse(self, window, x: int, y: int):
+        """A real left-button click at a point of the window's client area."""
+        ox, oy = self.info(window)["origin"]
+        self.driver("mouse", ox + x, oy + y)
+
+    def click(self, control):
+        self.driver("click", control["hwnd"])
+
+    def press(self, caption: str, window=None):
+        self.click(self.child(window or self.main, caption))
+
+    # Message boxes
+    def notice(self, timeout=30):
+        return self.driver("notice", self.pid, int(timeout * 1000))
+
+    def dismiss(self, notice):
+        self.driver("dismiss", notice["hwnd"])
+
+    def expect_notice(self, title: str, text: str = None, timeout=30):
+        n = self.notice(timeout)
+        assert n["title"] == title, n
+        if text is not None:
+            assert n["text"] == text, n
+        self.dismiss(n)
+        return n
+
+    def no_notice(self, wait=1.0):
+        """Fails if a notice shows within `wait` seconds. What does not happen has no event to wait
+        for, so this is the one fixed wait: the time in which the notice would have come."""
+        try:
+            n = self.driver("notice", self.pid, int(wait * 1000))
+        except DriverError:
+            return
+        raise AssertionError(f"unexpected notice {n}")
+
+    # The process
+    def exit_code(self, timeout=20):
+        return int(self.driver("wait-exit", self.pid, int(timeout * 1000)))
+
+    def running(self) -> bool:
+        try:
+            self.driver("wait-exit", self.pid, 0)
+            return False
+        except DriverError:
+            return True
+
+    def kill(self):
+        self.driver("kill", self.pid)
