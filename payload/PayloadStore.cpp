@@ -13,11 +13,10 @@ namespace vq {
 namespace {
 
 // Envelope layout:
-//   +0  u32 marker (1, never read)
-//   +4  s32 length L
-//   +8  L bytes
-constexpr int kEnvelopeLengthOffset = 4;
-constexpr int kEnvelopeBytesOffset = 8;
+//   +0  s32 length L
+//   +4  L bytes
+constexpr int kEnvelopeLengthOffset = 0;
+constexpr int kEnvelopeBytesOffset = 4;
 
 const unsigned char* const kEnvelopes[kPayloadCount] = {
 #define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) vq_block_##name,

@@ -1,6 +1,6 @@
 #pragma once
-// The ten payload blocks, kept in the executable's read-only data in their envelope
-// (u32 marker 1, s32 length L, then the L bytes). Users hold references, never copies.
+// The payload blocks of the catalogue (Blocks.def), kept in the executable's read-only data, each
+// in its envelope (s32 length L, then the L bytes). Users hold references, never copies.
 #include "Catalogue.h"
 
 namespace vq {
