@@ -1,14 +1,20 @@
-// payloadgen end to end in a temporary folder: sound inputs give ten sound blocks, the same
-// bytes on a second run; a damaged copy of a block in assets/payload fails the run, which names
-// the block and the fact.
+// payloadgen end to end in a temporary folder: sound inputs give a sound block for each line of the
+// catalogue, the same bytes on a second run, and the tables made from them (each block's check
+// value, the list of the patch's files); a damaged copy of a block in assets/payload fails the
+// run, which names the block and the fact, and leaves no table.
 #include "TestFiles.h"
 #include "payload/Catalogue.h"
+#include "payload/Sha256.h"
+#include "payload/Xxh32.h"
 #include "tools/payload/Txd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace vq;
@@ -57,6 +63,50 @@ TEST_F(PayloadgenTest, MakesEveryBlockAtItsLengthTheSameEachTime) {
     }
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Hex(const Sha256Digest& digest) {
+    char out[2 * kSha256Size + 1];
+    for (size_t i = 0; i < kSha256Size; ++i) std::snprintf(out + 2 * i, 3, "%02x", digest[i]);
+    return out;
+}
+
+TEST_F(PayloadgenTest, RecordsEachBlocksCheckValueInCatalogueOrder) {
+    const std::vector<std::string> lines = Lines(test::ReadText((Work() / "good" / "BlockChecks.inc").string()));
+    std::vector<std::string> entries;
+    for (const std::string& line : lines)
+        if (line.rfind("VQ_BLOCK_CHECK(", 0) == 0) entries.push_back(line);
+    ASSERT_EQ(entries.size(), static_cast<size_t>(kPayloadCount));
+    for (const CatalogueEntry& e : kCatalogue) {
+        const Bytes block = test::ReadBytes((Work() / "good" / (std::string(e.name) + ".bin")).string());
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "VQ_BLOCK_CHECK(%s, 0x%08Xu)", e.name, Xxh32(block.data(), block.size()));
+        EXPECT_EQ(entries[static_cast<int>(e.id)], expected);
+    }
+}
+
+TEST_F(PayloadgenTest, ListsThePatchsOwnFilesSorted) {
+    const std::string text = test::ReadText((Work() / "good" / "patch-files.txt").string());
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::vector<std::string> expected;
+    for (const CatalogueEntry& e : kCatalogue) {
+        if (e.role == BlockRole::Stock) continue;
+        const Bytes block = test::ReadBytes((Work() / "good" / (std::string(e.name) + ".bin")).string());
+        expected.push_back(Hex(Sha256Of(block.data(), block.size())) + " " + std::to_string(e.length) + " " + e.target);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Lines(text), expected);
+    // The targets with single backslashes, as the game folder names them.
+    EXPECT_NE(text.find(" 691768 \\text\\american.gxt\n"), std::string::npos) << text;
+}
+
 TEST_F(PayloadgenTest, DamagedBlockInAssetsFailsNamingBlockAndFact) {
     Bytes block = test::ReadBytes((Work() / "good" / "StockFontsTxd.bin").string());
     const size_t L = 512 * 512;
@@ -72,6 +122,8 @@ TEST_F(PayloadgenTest, DamagedBlockInAssetsFailsNamingBlockAndFact) {
               std::string::npos)
         << run.errors;
     EXPECT_FALSE(fs::exists(Work() / "damaged" / "StockFontsTxd.bin"));
+    EXPECT_FALSE(fs::exists(Work() / "damaged" / "BlockChecks.inc"));
+    EXPECT_FALSE(fs::exists(Work() / "damaged" / "patch-files.txt"));
 }
 
 TEST_F(PayloadgenTest, SoundFileInAssetsWinsOverTheMadeOne) {

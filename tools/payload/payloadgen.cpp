@@ -1,4 +1,12 @@
-// Makes the payload blocks of the catalogue, checks each one and writes them as <out>/<Name>.bin.
+// Makes the payload blocks of the catalogue, checks each one and writes them as <out>/<Name>.bin,
+// with two tables made from the blocks written:
+//   <out>/BlockChecks.inc   the check value (XXH32) of each block, in the catalogue's order, which
+//                           the installer's store compiles in (VQ_BLOCK_CHECK(Name, value) lines);
+//   <out>/patch-files.txt   one line for each of the patch's own blocks (role Installed or
+//                           Variant): "<SHA-256, lowercase hex> <length> <target>", the target as
+//                           in the catalogue (\text\american.gxt), the lines sorted, LF line ends;
+//                           the release publishes it, and the next release's build takes it as an
+//                           earlier release's files (assets/earlier/).
 //
 //   payloadgen --assets DIR --loader FILE --out DIR [--jobs N]
 //   payloadgen --make-loader-shape FILE
@@ -12,8 +20,10 @@
 // Where DIR/payload/<Name>.bin exists, that file is the block instead of the made one.
 // Every block, made or given, must be sound and of its catalogue length; otherwise nothing of
 // that block is written, the message names the block and the first fact that does not hold,
-// and the exit status is 1.
+// and the exit status is 1 (and neither table is written).
 #include "payload/Catalogue.h"
+#include "payload/Sha256.h"
+#include "payload/Xxh32.h"
 #include "tools/OutputFile.h"
 #include "tools/payload/FontBlocks.h"
 #include "tools/payload/Pe.h"
@@ -189,6 +199,51 @@ int CheckAndWrite(const Options& options, const std::vector<Block>& blocks) {
     return failures;
 }
 
+std::string Hex(const Sha256Digest& digest) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : digest) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+// The tables made from the blocks written (see the top of this file): BlockChecks.inc and
+// patch-files.txt. The hashes are worked out on up to `jobs` threads, one block a job.
+bool WriteTables(const Options& options, const std::vector<Block>& blocks) {
+    std::vector<uint32_t> checks(kPayloadCount);
+    std::vector<Sha256Digest> digests(kPayloadCount);
+    std::vector<std::function<void()>> work;
+    for (const CatalogueEntry& e : kCatalogue) {
+        const int i = static_cast<int>(e.id);
+        const Bytes* bytes = &blocks[i].bytes;
+        work.push_back([bytes, i, &checks] { checks[i] = Xxh32(bytes->data(), bytes->size()); });
+        if (e.role != BlockRole::Stock)
+            work.push_back([bytes, i, &digests] { digests[i] = Sha256Of(bytes->data(), bytes->size()); });
+    }
+    RunJobs(work, options.jobs);
+
+    std::string checkTable =
+        "/* The check value (XXH32) of each payload block, in the catalogue's order: made by payloadgen\n"
+        " * from the block files beside this one, compiled into the store's table (PayloadStore.cpp). */\n";
+    std::vector<std::string> patchFiles;
+    for (const CatalogueEntry& e : kCatalogue) {
+        const int i = static_cast<int>(e.id);
+        char value[16];
+        std::snprintf(value, sizeof value, "0x%08Xu", checks[i]);
+        checkTable += std::string("VQ_BLOCK_CHECK(") + e.name + ", " + value + ")\n";
+        if (e.role != BlockRole::Stock)
+            patchFiles.push_back(Hex(digests[i]) + " " + std::to_string(blocks[i].bytes.size()) + " " + e.target + "\n");
+    }
+    std::sort(patchFiles.begin(), patchFiles.end());
+    std::string patchList;
+    for (const std::string& line : patchFiles) patchList += line;
+    const fs::path out(options.outDir);
+    return WriteFile(out / "BlockChecks.inc", Bytes(checkTable.begin(), checkTable.end())) &&
+           WriteFile(out / "patch-files.txt", Bytes(patchList.begin(), patchList.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,5 +261,9 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> codepoints;
     for (const std::string& g : sources.glyphs) codepoints.push_back(DecodeUtf8(g).front());
     RunJobs(MakingJobs(sources, codepoints, blocks), options.jobs);
-    return CheckAndWrite(options, blocks) == 0 ? 0 : 1;
+    if (CheckAndWrite(options, blocks) == 0 && WriteTables(options, blocks)) return 0;
+    // No table of an earlier run is left to be taken with other blocks.
+    std::error_code ec;
+    for (const char* table : {"BlockChecks.inc", "patch-files.txt"}) fs::remove(fs::path(options.outDir) / table, ec);
+    return 1;
 }
