@@ -17,7 +17,7 @@ setup:
 # The host tools that the cross build runs come first; the host tests build beside the cross build.
 host-tools: setup
 	@cmake -S . -B $(BUILD)/host -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS) --target payloadgen artgen
+	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS) --target payloadgen earliergen artgen
 
 host: host-tools
 	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS)
