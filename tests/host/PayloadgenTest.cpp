@@ -126,6 +126,39 @@ TEST_F(PayloadgenTest, DamagedBlockInAssetsFailsNamingBlockAndFact) {
     EXPECT_FALSE(fs::exists(Work() / "damaged" / "patch-files.txt"));
 }
 
+// A real file of another length: the message names the catalogue's line that keeps the length
+// (file, number, text) and gives the line to write instead, with the texture size for a
+// dictionary whose records give another one. The sound blocks of another length are the game's
+// own text and fonts, given for a patch block.
+TEST_F(PayloadgenTest, FileOfAnotherLengthNamesTheCatalogueLineAndTheLengthToWrite) {
+    struct Case { const char* block; const char* givenFrom; std::string was, now; } cases[] = {
+        {"PatchAmericanGxt", "StockAmericanGxt",
+         "VQ_BLOCK(PatchAmericanGxt, \"\\\\text\\\\american.gxt\", Installed, 691768, Gxt, 0, 0)",
+         "VQ_BLOCK(PatchAmericanGxt, \"\\\\text\\\\american.gxt\", Installed, 738256, Gxt, 0, 0)"},
+        {"FontsTxdCompatibleSd", "StockFontsTxd",
+         "VQ_BLOCK(FontsTxdCompatibleSd, \"\\\\models\\\\fonts.txd\", Variant, 4194600, Txd, 2048, 1024)",
+         "VQ_BLOCK(FontsTxdCompatibleSd, \"\\\\models\\\\fonts.txd\", Variant, 524584, Txd, 512, 512)"},
+    };
+    const fs::path catalogue = fs::path(VQ_SOURCE_DIR) / "payload" / "Blocks.def";
+    const std::vector<std::string> catalogueLines = Lines(test::ReadText(catalogue.string()));
+    for (const Case& c : cases) {
+        const auto at = std::find(catalogueLines.begin(), catalogueLines.end(), c.was);
+        ASSERT_NE(at, catalogueLines.end()) << c.was;
+        const std::string number = std::to_string(at - catalogueLines.begin() + 1);
+        fs::create_directories(Work() / "assets" / "payload");
+        fs::copy_file(Work() / "good" / (std::string(c.givenFrom) + ".bin"),
+                      Work() / "assets" / "payload" / (std::string(c.block) + ".bin"));
+        const RunResult run = Payloadgen(Args("longer") + " --catalogue " + catalogue.string(), Work());
+        fs::remove_all(Work() / "assets" / "payload");
+        EXPECT_NE(run.status, 0);
+        const std::string where = "payloadgen: the catalogue gives that length in " + catalogue.string() + ", line " +
+                                  number + ":\n    " + c.was + "\n";
+        EXPECT_NE(run.errors.find(where), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("payloadgen: to embed this file, write its length ("), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(" there:\n    " + c.now + "\n"), std::string::npos) << run.errors;
+    }
+}
+
 TEST_F(PayloadgenTest, SoundFileInAssetsWinsOverTheMadeOne) {
     // A sound dictionary of other content: all pixels zero.
     std::vector<TxdTexture> textures;
