@@ -17,7 +17,7 @@ setup:
 # The host tools that the cross build runs come first; the host tests build beside the cross build.
 host-tools: setup
 	@cmake -S . -B $(BUILD)/host -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS) --target payloadgen artgen
+	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS) --target payloadgen earliergen artgen
 
 host: host-tools
 	@MAKEFLAGS= cmake --build $(BUILD)/host -j $(JOBS)
@@ -60,9 +60,10 @@ test-xp: build
 	@VQ_WINVER=$${VQ_WINVER:-winxp} bash scripts/test.sh --xp
 
 # build/release/: the executable (signed when VQ_SIGN_PFX and VQ_SIGN_PASSWORD_FILE are set, time
-# stamped when VQ_SIGN_TIMESTAMP_URL is too), a deterministic zip of it and SHA256SUMS.
+# stamped when VQ_SIGN_TIMESTAMP_URL is too), a deterministic zip of it, SHA256SUMS and the list of
+# the patch's files in this release (patch-files.txt, for the next release's assets/earlier/).
 release: build
-	@python3 scripts/release.py $(BUILD)/dist/VelquarinSetup.exe $(BUILD)/release
+	@python3 scripts/release.py $(BUILD)/dist/VelquarinSetup.exe $(BUILD)/release $(BUILD)/ship/blocks/patch-files.txt
 
 bench: build
 	@bash scripts/bench.sh

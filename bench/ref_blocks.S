@@ -1,12 +1,11 @@
 /* The blocks of an install, a font change and an uninstall (and the patch's other fonts, which the uninstall's check
- * compares with), in the reference writer's read-only data, in the installer's envelope (marker, length, bytes). */
+ * compares with), in the reference writer's read-only data, in the installer's envelope (length, bytes). */
         .section .rdata,"dr"
 
         .macro  block name
         .balign 4
         .globl  _vq_ref_\name
 _vq_ref_\name:
-        .long   1
         .long   .Lend_\name - .Lstart_\name
 .Lstart_\name:
         .incbin "\name\().bin"

@@ -44,13 +44,13 @@ extern const unsigned char vq_ref_StockFontsTxd[];
 
 namespace {
 
-// A block in its envelope: u32 marker, u32 length, bytes.
+// A block in its envelope: u32 length, bytes.
 DWORD LengthOf(const unsigned char* envelope) {
     DWORD length;
-    CopyMemory(&length, envelope + 4, sizeof length);
+    CopyMemory(&length, envelope, sizeof length);
     return length;
 }
-const unsigned char* BytesOf(const unsigned char* envelope) { return envelope + 8; }
+const unsigned char* BytesOf(const unsigned char* envelope) { return envelope + 4; }
 
 struct Block {
     const wchar_t* target;

@@ -6,6 +6,10 @@
                            (fixed time stamps, order and attributes), so that the same
                            executable gives the same zip
   OUT/SHA256SUMS           the SHA-256 of both, in sha256sum's format
+  OUT/patch-files.txt      the patch's own files in this release (SHA-256, length, target; the
+                           list payloadgen made from the blocks the executable carries): what the
+                           next release's build takes as this one's, once it is committed into
+                           assets/earlier/ (see the README, "Making the next release")
 
 Signing (SHA-256, with Debian's osslsigncode) happens when VQ_SIGN_PFX (a PKCS#12 file) and
 VQ_SIGN_PASSWORD_FILE (its password, first line) are both set; with VQ_SIGN_TIMESTAMP_URL the
@@ -13,7 +17,7 @@ signature also gets an RFC 3161 time stamp from that authority. Without them the
 copied unchanged. The finished executable is checked again (scripts/check_exe.py), signature
 and all.
 
-Usage: release.py EXE OUT
+Usage: release.py EXE OUT PATCH_FILES   (PATCH_FILES: the build's blocks/patch-files.txt)
 """
 import hashlib
 import os
@@ -33,6 +37,7 @@ GUIDE_NAME = "README-zh.txt"
 # Zip entries carry local times with two-second steps from 1980 on; this one is fixed.
 ZIP_TIME = (2026, 1, 1, 0, 0, 0)
 CHECK = Path(__file__).resolve().parent / "check_exe.py"
+PATCH_FILES_NAME = "patch-files.txt"
 
 
 def sign(source: Path, target: Path):
@@ -77,13 +82,13 @@ def sha256(path: Path) -> str:
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    source, out = Path(argv[1]), Path(argv[2])
+    source, out, patch_files = Path(argv[1]), Path(argv[2]), Path(argv[3])
     out.mkdir(parents=True, exist_ok=True)
-    exe, archive, sums = out / NAME, out / ZIP_NAME, out / "SHA256SUMS"
-    for old in (exe, archive, sums):
+    exe, archive, sums, listed = out / NAME, out / ZIP_NAME, out / "SHA256SUMS", out / PATCH_FILES_NAME
+    for old in (exe, archive, sums, listed):
         old.unlink(missing_ok=True)
 
     signing = bool(os.environ.get("VQ_SIGN_PFX")) and bool(os.environ.get("VQ_SIGN_PASSWORD_FILE"))
@@ -98,11 +103,13 @@ def main(argv):
 
     make_zip(exe, archive)
     sums.write_text("".join(f"{sha256(p)}  {p.name}\n" for p in (exe, archive)))
+    shutil.copyfile(patch_files, listed)
 
     exe_size, zip_size = exe.stat().st_size, archive.stat().st_size
     print(f"release: {exe} ({'signed' if signing else 'unsigned'}): {exe_size:,} bytes")
     print(f"release: {archive}: {zip_size:,} bytes, {zip_size / exe_size:.1%} of the executable")
     print(f"release: {sums}")
+    print(f"release: {listed} (commit it into assets/earlier/ before building the next release)")
     return 0
 
 

@@ -2,7 +2,8 @@
 same from run to run, a zip that unpacks to the executable, and sums that match; a release signed
 with a throwaway certificate verifies against it, passes the executable's check, and stops
 verifying when one byte of a payload block changes; a time-stamped one carries an RFC 3161 time
-stamp of the given authority over its signature.
+stamp of the given authority over its signature. The release's list of the patch's files is the
+digest, length and target of each of the patch's blocks, as worked out here with hashlib.
 
 What osslsigncode prints differs from version to version (Debian 12 has 2.5), so the tests read
 only its exit status and the lines every version prints; the time stamp is read from the
@@ -10,6 +11,7 @@ certificate table and checked with openssl."""
 import hashlib
 import http.server
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -24,12 +26,13 @@ from harness.paths import BLOCKS, DRIVER, EXE, ROOT
 
 RELEASE = ROOT / "scripts" / "release.py"
 CHECK = ROOT / "scripts" / "check_exe.py"
+PATCH_FILES = BLOCKS / "patch-files.txt"
 
 
 def release(out: Path, env_extra=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("VQ_SIGN_")}
     env.update(env_extra or {})
-    result = subprocess.run([sys.executable, str(RELEASE), str(EXE), str(out)],
+    result = subprocess.run([sys.executable, str(RELEASE), str(EXE), str(out), str(PATCH_FILES)],
                             capture_output=True, text=True, env=env)
     assert result.returncode == 0, result.stdout + result.stderr
     return result.stdout
@@ -198,7 +201,7 @@ def test_an_unsigned_release_is_the_same_every_time_and_its_parts_agree(tmp_path
     first, second = tmp_path / "a", tmp_path / "b"
     printed = release(first)
     release(second)
-    names = ["VelquarinSetup.exe", "VelquarinSetup.zip", "SHA256SUMS"]
+    names = ["VelquarinSetup.exe", "VelquarinSetup.zip", "SHA256SUMS", "patch-files.txt"]
     assert sorted(p.name for p in first.iterdir()) == sorted(names)
     for name in names:
         assert (first / name).read_bytes() == (second / name).read_bytes(), name
@@ -232,6 +235,24 @@ def test_an_unsigned_release_is_the_same_every_time_and_its_parts_agree(tmp_path
     zip_size = (first / "VelquarinSetup.zip").stat().st_size
     assert f"{len(exe):,} bytes" in printed
     assert f"{zip_size:,} bytes, {zip_size / len(exe):.1%} of the executable" in printed
+
+
+def test_the_list_of_the_patchs_files_gives_each_of_its_blocks(tmp_path):
+    """One line for each block of role Installed or Variant in the catalogue, "<sha256> <length>
+    <target>" with the target's single backslashes, sorted, LF line ends."""
+    release(tmp_path)
+    catalogue = (ROOT / "payload" / "Blocks.def").read_text()
+    blocks = re.findall(r'^VQ_BLOCK\((\w+), "([^"]+)", (\w+), (\d+),', catalogue, re.M)
+    assert blocks and len(blocks) == catalogue.count("\nVQ_BLOCK(")
+    expected = []
+    for name, target, role, length in blocks:
+        if role in ("Installed", "Variant"):
+            data = (BLOCKS / f"{name}.bin").read_bytes()
+            assert len(data) == int(length), name
+            expected.append(f"{hashlib.sha256(data).hexdigest()} {length} {target.replace(chr(92) * 2, chr(92))}\n")
+    listed = (tmp_path / "patch-files.txt").read_bytes()
+    assert listed == "".join(sorted(expected)).encode("ascii")
+    assert b" 691768 \\text\\american.gxt\n" in listed
 
 
 def test_a_signed_release_verifies_and_covers_the_payload(tmp_path, certificate):
@@ -277,7 +298,8 @@ def test_a_wrong_password_stops_the_release(tmp_path, certificate):
     env = {k: v for k, v in os.environ.items() if not k.startswith("VQ_SIGN_")}
     env.update({"VQ_SIGN_PFX": str(pfx), "VQ_SIGN_PASSWORD_FILE": str(wrong)})
     out = tmp_path / "release"
-    result = subprocess.run([sys.executable, str(RELEASE), str(EXE), str(out)], capture_output=True, text=True, env=env)
+    result = subprocess.run([sys.executable, str(RELEASE), str(EXE), str(out), str(PATCH_FILES)],
+                            capture_output=True, text=True, env=env)
     assert result.returncode != 0
     assert "signing failed" in result.stderr
     assert not (out / "VelquarinSetup.zip").exists()

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace vq::test {
@@ -17,9 +16,15 @@ inline std::filesystem::path WorkFolder(const std::string& name) {
     return std::filesystem::path(VQ_TEST_WORK_DIR) / (name + "-" + std::to_string(getpid()));
 }
 
+// In one read: the tests read every block, and byte by byte this code, built unoptimised, took
+// seconds for them.
 inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(&text[0], static_cast<std::streamsize>(text.size()));
+    return in ? text : std::string();
 }
 inline Bytes ReadBytes(const std::string& path) {
     const std::string s = ReadText(path);
