@@ -20,7 +20,7 @@ Files FilesOfTheCatalogue() {
     for (const CatalogueEntry& entry : kCatalogue) {
         auto file = std::find_if(files.begin(), files.end(),
                                  [&](const GameFile& f) { return std::wstring(f.relative) == entry.wideTarget; });
-        if (file == files.end()) file = files.insert(files.end(), GameFile{entry.wideTarget, entry.id, {}, {}});
+        if (file == files.end()) file = files.insert(files.end(), GameFile{entry.wideTarget, entry.id, {}, {}, {}});
         file->carried.push_back(entry.id);
         if (entry.role == BlockRole::Installed) file->installed = entry.id;
         if (entry.role == BlockRole::Stock) file->stock = entry.id;
@@ -29,8 +29,22 @@ Files FilesOfTheCatalogue() {
     return made;
 }
 
-const Files& TheFiles() {
-    static const Files files = FilesOfTheCatalogue();
+// Each file's lines of the earlier releases' table.
+void TakeEarlierFiles(std::vector<GameFile>& files, const std::vector<EarlierFile>& earlier) {
+    for (GameFile& file : files) {
+        file.earlier.clear();
+        for (const EarlierFile& line : earlier)
+            if (std::wstring(line.target) == file.relative) file.earlier.push_back(line);
+    }
+}
+
+Files& TheFiles() {
+    static Files files = [] {
+        Files made = FilesOfTheCatalogue();
+        const EarlierFileList table = EarlierFiles();
+        TakeEarlierFiles(made.files, std::vector<EarlierFile>(table.begin(), table.end()));
+        return made;
+    }();
     return files;
 }
 
@@ -39,6 +53,10 @@ bool IsDigits(const std::wstring& s) {
 }
 
 }  // namespace
+
+#ifdef VQ_TEST_SEAMS
+void seams::SetEarlierFiles(const std::vector<EarlierFile>& files) { TakeEarlierFiles(TheFiles().files, files); }
+#endif
 
 const std::vector<GameFile>& GameFiles() { return TheFiles().files; }
 
@@ -64,12 +82,13 @@ const std::vector<std::wstring>& GameFolders() {
 Contents ContentsOf(const std::wstring& path, const GameFile& file) {
     std::vector<PayloadBlock> blocks;
     for (PayloadId id : file.carried) blocks.push_back(LookupPayload(id));
-    const BlockMatch match = MatchingBlock(path, blocks);
+    const BlockMatch match = MatchingBlock(path, blocks, file.earlier);
     if (!match.status) return {match.status, Holding::Own, {}};
     if (match.index >= 0) {
         const PayloadId block = file.carried[static_cast<size_t>(match.index)];
         return {Status::Ok(), block == file.stock ? Holding::Stock : Holding::Patch, block};
     }
+    if (match.knownIndex >= 0) return {Status::Ok(), Holding::Patch, {}};
     switch (match.found) {
     case BlockMatch::Found::Missing: return {Status::Ok(), Holding::Missing, {}};
     case BlockMatch::Found::Folder: return {Status::Ok(), Holding::Folder, {}};

@@ -14,6 +14,7 @@ struct GameFile {
     PayloadId installed;              // the patch's file, which the install writes there
     std::optional<PayloadId> stock;   // the game's own, where the installer carries it
     std::vector<PayloadId> carried;   // every block for it, in the catalogue's order
+    std::vector<EarlierFile> earlier; // the patch's files for it of earlier releases
 };
 
 // Every file the operations replace, in the order in which the install writes them (the
@@ -29,14 +30,15 @@ enum class Holding {
     Missing,  // no file of that name
     Folder,   // a folder in its place
     Stock,    // the game's own file, as the installer carries it
-    Patch,    // one of the patch's files for it
+    Patch,    // one of the patch's files for it, of this release or an earlier one
     Own,      // anything else: the player's own, or another program's; never lost
 };
 
 struct [[nodiscard]] Contents {
     Status status;  // a file that is there but could not be read is a failure, never "own"
     Holding holding = Holding::Missing;
-    // Which block, for Stock and Patch: the installer can write the same bytes again.
+    // Which block, for Stock and Patch: the installer can write the same bytes again. None for
+    // an earlier release's file, whose bytes the installer does not carry.
     std::optional<PayloadId> block;
 };
 
@@ -58,6 +60,13 @@ std::vector<std::wstring> OlderKeptNames(const std::wstring& fileName, const std
 // one) out of the way of its write: removed once the operation has finished, moved back should it
 // fail, removed by the next run should this one be killed.
 std::wstring AsidePathFor(const std::wstring& path);
+
+#ifdef VQ_TEST_SEAMS
+namespace seams {
+// Makes the earlier releases' files those of the test's choosing instead of the build's table.
+void SetEarlierFiles(const std::vector<EarlierFile>& files);
+}  // namespace seams
+#endif
 
 // The file's name alone, without its folder.
 std::wstring NameOf(const std::wstring& path);

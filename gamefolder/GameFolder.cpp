@@ -201,7 +201,8 @@ Status WriteFileBytes(const std::wstring& path, PayloadBlock block) {
     return moved;
 }
 
-BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks) {
+BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks,
+                         const std::vector<EarlierFile>& known) {
     // One question to the file system for what is there (on an install into a folder without the
     // files, the only one).
     const DWORD attributes = AttributesOf(path);
@@ -222,15 +223,19 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
     const auto failed = [] { return BlockMatch{Status::Last(), -1, BlockMatch::Found::File}; };
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size)) return failed();
-    // The blocks still in the running: those of the file's length whose bytes matched so far.
-    std::vector<size_t> candidates;
+    // The blocks still in the running: those of the file's length whose bytes matched so far; and
+    // the known files of its length, whose digest is taken while the file is read.
+    std::vector<size_t> candidates, knownCandidates;
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].length == size.QuadPart) candidates.push_back(i);
+    for (size_t i = 0; i < known.size(); ++i)
+        if (known[i].length == size.QuadPart) knownCandidates.push_back(i);
     const BlockMatch none{Status::Ok(), -1, BlockMatch::Found::File};
-    if (candidates.empty()) return none;
+    if (candidates.empty() && knownCandidates.empty()) return none;
 
     constexpr DWORD kPiece = 1 << 20;
     std::vector<unsigned char> piece(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, kPiece)));
+    Sha256 digest;
     for (LONGLONG done = 0; done < size.QuadPart;) {
         const DWORD want = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, kPiece));
         DWORD read = 0;
@@ -243,10 +248,15 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
                                                                blocks[i].bytes + done);
                                         }),
                          candidates.end());
-        if (candidates.empty()) return none;
+        if (!knownCandidates.empty()) digest.Update(piece.data(), want);
+        if (candidates.empty() && knownCandidates.empty()) return none;
         done += want;
     }
-    return {Status::Ok(), static_cast<int>(candidates.front()), BlockMatch::Found::File};
+    if (!candidates.empty()) return {Status::Ok(), static_cast<int>(candidates.front()), BlockMatch::Found::File};
+    const Sha256Digest sha256 = digest.Finish();
+    for (size_t i : knownCandidates)
+        if (known[i].sha256 == sha256) return {Status::Ok(), -1, BlockMatch::Found::File, static_cast<int>(i)};
+    return none;
 }
 
 bool FolderWritable(const std::wstring& folder) {

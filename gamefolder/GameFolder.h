@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Status.h"
+#include "EarlierReleases.h"
 #include "PayloadStore.h"
+#include "Status.h"
 
 namespace vq {
 
@@ -49,16 +50,21 @@ std::wstring TemporaryPathFor(const std::wstring& path);
 Status WriteFileBytes(const std::wstring& path, PayloadBlock block);
 
 // Which of the blocks the file at path holds exactly: the index of the first such block, or -1
-// when it holds none of them, when there is no such file, or for a folder (as `found` says). A
-// file that is there but cannot be read is a failure, never "none of them". The file is read
-// once, in pieces, and only as far as some block of its length still matches.
+// when it holds none of them, when there is no such file, or for a folder (as `found` says); and
+// failing that, which of the files known by their length and SHA-256 alone (an earlier release's)
+// it is. A file that is there but cannot be read is a failure, never "none of them". The file is
+// read once, in pieces, and only as far as some block of its length still matches, or whole when
+// its length is that of a known file (then its digest is taken on the way); a file of no such
+// length is not read at all.
 struct [[nodiscard]] BlockMatch {
     enum class Found { Missing, Folder, File };
     Status status;
     int index = -1;
     Found found = Found::Missing;
+    int knownIndex = -1;  // the known file it is, when it holds none of the blocks
 };
-BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks);
+BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBlock>& blocks,
+                         const std::vector<EarlierFile>& known = {});
 
 // True when a new file can be made in the folder: one of a name no other file has is created and
 // deleted again (nothing else tells reliably: access lists do not know about a virus scanner's or

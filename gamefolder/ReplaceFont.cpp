@@ -1,3 +1,4 @@
+#include "BlockCheck.h"
 #include "Changes.h"
 #include "Notice.h"
 #include "Operations.h"
@@ -13,12 +14,14 @@ namespace vq {
 // back should the write fail.
 void ReplaceFont(const FontVariant& font) {
     constexpr char kFailureTitle[] = "字体更换失败";
+    BlockCheck check({font.block});
     if (StopWhileGameRuns()) return;
     const std::vector<const GameFile*> files{&GameFileFor(font.block)};
     FolderNames names;
     if (Outcome listed = names.ListFoldersOf(files); !listed)
         return ShowFileFailure(kFailureTitle, listed.action, listed.relative.c_str(), listed.status);
     if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
+    if (const std::optional<PayloadId> damaged = check.Damaged()) return ShowDamagedInstaller(*damaged);
     RecoverUnfinishedRun();
     Changes changes;
     if (Outcome written = changes.Replace(font.block); !written) {

@@ -1,3 +1,4 @@
+#include "BlockCheck.h"
 #include "GameFiles.h"
 #include "GamePaths.h"
 #include "Notice.h"
@@ -91,8 +92,12 @@ bool PatchInstalled() { return FileExists(GamePath(kLoader)); }
 // install's order, so the loader goes last: an uninstall that stops part-way leaves the patch
 // counted as installed and can simply be run again.
 void UninstallPatch() {
-    if (StopWhileGameRuns()) return;
     const std::vector<const GameFile*> files = AllGameFiles();
+    std::vector<PayloadId> stockBlocks;
+    for (const GameFile* file : files)
+        if (file->stock) stockBlocks.push_back(*file->stock);
+    BlockCheck check(stockBlocks);
+    if (StopWhileGameRuns()) return;
     auto fail = [](const Outcome& failed) {
         ShowFileFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status);
     };
@@ -117,6 +122,10 @@ void UninstallPatch() {
         ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
         return;
     }
+    // The blocks it will write are checked before the first change.
+    for (const GiveBack& plan : plans)
+        if (plan.then == GiveBack::Then::WriteStock && check.IsDamaged(*plan.file->stock))
+            return ShowDamagedInstaller(*plan.file->stock);
     for (size_t i = files.size(); i-- > 0;)
         if (Outcome done = Carry(plans[i]); !done) return fail(done);
 

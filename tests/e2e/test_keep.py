@@ -17,10 +17,11 @@ from harness.held import HeldFile
 from harness.installer import FONT_TITLE
 from harness.operations import INSTALLED, INSTALL_DONE, V10, choose, install, open_font_window
 from harness.paths import BUILD, block, winpath
-from harness.rule import installed, own_files, uninstalled, with_font
+from harness.rule import installed, own_files, patch_left, uninstalled, with_font
 
 STANDIN = BUILD / "win" / "tests" / "driver" / "gamestandin.exe"
 UNINSTALL_DONE = ("卸载提示", "汉化卸载成功完成！")
+NOT_INSTALLED = ("找不到相关文件", "程序检测到你没有安装汉化补丁，无法完成卸载！")
 FAILURE_TITLE = "安装失败"
 RUNNING = ("游戏正在运行", "检测到游戏正在运行，请先退出游戏，再进行此操作。")
 
@@ -50,8 +51,10 @@ def seed(game: GameFolder, files: dict):
 
 
 def uninstall(inst):
+    """The uninstall: done, or, where nothing of the patch's is left, not installed."""
+    expected = UNINSTALL_DONE if patch_left(inst.folder.snapshot()) else NOT_INSTALLED
     inst.press("卸载汉化")
-    inst.expect_notice(*UNINSTALL_DONE)
+    inst.expect_notice(*expected)
     inst.no_notice(0.5)
 
 
@@ -95,6 +98,11 @@ STEPS = {
     "another mod's text": (written(TEXT, OTHER_MOD[TEXT]), state_with(TEXT, OTHER_MOD[TEXT])),
     "another mod's fonts": (written(FONTS, OTHER_MOD[FONTS]), state_with(FONTS, OTHER_MOD[FONTS])),
     "a backup of the text": (written(TEXT + ".orig", BACKUP), state_with(TEXT + ".orig", BACKUP)),
+    # copies of the patch's own files under kept names (by hand, or by another tool): nobody's
+    "the patch's text kept by hand": (written(TEXT + ".orig", block("PatchAmericanGxt")),
+                                      state_with(TEXT + ".orig", block("PatchAmericanGxt"))),
+    "the patch's fonts as an older copy": (written(FONTS + ".orig.2", block("FontsTxdCompatibleSd")),
+                                           state_with(FONTS + ".orig.2", block("FontsTxdCompatibleSd"))),
     "a virus scanner takes the loader": (removed("gta_cn.exe"), state_without("gta_cn.exe")),
 }
 
@@ -112,6 +120,10 @@ SEQUENCES = [
     ("modded", ["install", "another mod's fonts", "font change", "install", "uninstall"]),
     ("stock", ["install", "another mod's text", "another mod's fonts", "install", "font change", "uninstall"]),
     ("stock", ["another mod's fonts", "install", "another mod's text", "install", "uninstall"]),
+    # a copy of the patch's text under the kept name beside the player's text: it goes, and the
+    # player's file is kept and given back; an older copy of the patch's fonts goes with the uninstall
+    ("modded", ["the patch's text kept by hand", "install", "the patch's fonts as an older copy", "uninstall",
+                "uninstall"]),
     # the loader quarantined: the uninstall still gives everything back
     ("modded, with another program's gta_cn.exe", ["install", "font change", "a virus scanner takes the loader",
                                                    "uninstall"]),
@@ -330,3 +342,86 @@ def test_nothing_changes_while_the_game_runs_from_the_folder(tmp_path, game, run
         assert game.snapshot() != before
     if op == "install":
         assert wait_until(lambda: len(urls()) > 0, timeout=15)
+
+
+# ---- An undo says what it could not put back
+
+def contents(game) -> dict:
+    """The folder as a player would find it: each file's bytes through symbolic links (a link that
+    leads nowhere: None), each folder None."""
+    out = {}
+    for p in sorted(game.path.rglob("*")):
+        rel = p.relative_to(game.path).as_posix()
+        if rel != "VelquarinSetup.exe":
+            out[rel] = p.read_bytes() if p.is_file() else None
+    return out
+
+
+def test_an_undo_says_the_folder_is_as_it_was_only_when_it_is(game, run, url_log):
+    """The player's text has a symbolic link to it under its kept name, so keeping the text does not
+    go as a rename of names would: the install fails and puts back what it can. Its notice says that
+    the folder is as it was only when it is; otherwise it names each file that is not, and where its
+    bytes are now."""
+    seed(game, {TEXT: MOD[TEXT]})
+    os.symlink("american.gxt", game / (TEXT + ".orig"))
+    before = contents(game)
+    inst = run(game)
+    inst.ready()
+    inst.press("安装汉化")
+    inst.expect_notice(*V10)
+    n = inst.notice()
+    inst.dismiss(n)
+    assert n["title"] == FAILURE_TITLE, n
+    now = contents(game)
+    if now == before:
+        assert n["text"].endswith(PUT_BACK), n
+        return
+    assert PUT_BACK not in n["text"], n
+    for rel, data in before.items():
+        if now.get(rel) == data or data is None:
+            continue
+        where = [at for at, bytes_now in now.items() if bytes_now == data]
+        assert where, f"the bytes of {rel} are gone"
+        windows = rel.replace("/", "\\")
+        assert any(f"\n{windows}：原文件保存在 {at.replace('/', chr(92))}。" in n["text"] for at in where), n
+    assert urls() == []
+
+
+# ---- Names that differ only in case
+
+FAILURE_TITLES = {"install": FAILURE_TITLE, "uninstall": "卸载失败", "font change": "字体更换失败"}
+TWINS = [
+    ("install", "text/AMERICAN.GXT", TEXT),
+    ("install", "GTA_CN.EXE", "gta_cn.exe"),
+    ("font change", "models/FONTS.TXD", FONTS),
+    ("uninstall", "text/Spanish.gxt", SPANISH),
+]
+
+
+@pytest.mark.parametrize("op, twin, rel", TWINS)
+def test_names_that_differ_only_in_case_stop_the_operation(game, run, url_log, op, twin, rel):
+    """In a folder that tells names apart by case (Wine on Linux, or a Windows folder with case
+    sensitivity turned on) another program's text\\AMERICAN.GXT can sit beside text\\american.gxt,
+    and a write meant for one can land on the other: an operation that would write either name
+    stops before any change and names both. Once one of them is gone it goes through."""
+    seed(game, FOLDERS["modded, with another program's gta_cn.exe"]())
+    if op != "install":
+        patch = installed(game.snapshot())
+        seed(game, {at: data for at, data in patch.items() if data is not None and at != "gta_sa.exe"})
+    game.write(twin, b"another program's file of a name that differs only in case")
+    before = game.snapshot()
+    press, press_again, done_title = OPERATIONS[op]
+    inst = run(game)
+    inst.ready()
+    press(inst)
+    n = inst.notice()
+    inst.dismiss(n)
+    assert n["title"] == FAILURE_TITLES[op], n
+    assert twin.replace("/", "\\") in n["text"] and rel.replace("/", "\\") in n["text"], n
+    assert "没有更改任何文件" in n["text"], n
+    inst.no_notice()
+    assert game.snapshot() == before
+    assert urls() == []
+    (game / twin).unlink()
+    press_again(inst)
+    inst.expect_notice(done_title)

@@ -65,19 +65,39 @@ def test_without_the_loader_what_the_patch_left_is_given_back(game, run, left):
         assert (game / "text/american.gxt").read_bytes() == left["text/american.gxt.orig"]
 
 
-@pytest.mark.parametrize("files", [{}, {"text/american.gxt": b"the player's own american.gxt",
-                                        "models/fonts.txd": block("StockFontsTxd")}], ids=["nothing", "game's own"])
+OWN_TEXT = b"the player's own american.gxt"
+# Folders with nothing of the patch's in them to take out or put back (None: a folder of that name,
+# with a file of the player's in it).
+NOTHING_OF_THE_PATCH = {
+    "nothing": {},
+    "game's own": {"text/american.gxt": OWN_TEXT, "models/fonts.txd": block("StockFontsTxd")},
+    "another program's gta_cn.exe": {"gta_cn.exe": b"another program's gta_cn.exe"},
+    "a folder named gta_cn.exe": {"gta_cn.exe": None},
+    "a backup folder at the kept name": {"text/american.gxt": OWN_TEXT, "text/american.gxt.orig": None},
+    "the player's copy beside another mod's file": {"text/american.gxt": b"another mod's american.gxt",
+                                                    "text/american.gxt.orig": OWN_TEXT},
+}
+
+
+@pytest.mark.parametrize("files", NOTHING_OF_THE_PATCH.values(), ids=NOTHING_OF_THE_PATCH.keys())
 def test_without_anything_of_the_patch_nothing_is_changed(game, run, files):
+    """Nothing of the patch's is there to take out or put back: the uninstall says that the patch is
+    not installed, on every press, and writes nothing (not even the game's own files where they are
+    missing)."""
     game.game_exe()
     for rel, data in files.items():
-        game.write(rel, data)
+        if data is None:
+            game.write(rel + "/inside", b"a file of the player's in a folder")
+        else:
+            game.write(rel, data)
     before = game.snapshot()
     inst = run(game)
     inst.ready()
-    inst.press("卸载汉化")
-    inst.expect_notice(*NOT_INSTALLED)
-    inst.no_notice()
-    assert game.snapshot() == before
+    for _ in range(2):
+        inst.press("卸载汉化")
+        inst.expect_notice(*NOT_INSTALLED)
+        inst.no_notice()
+        assert game.snapshot() == before
 
 
 def test_an_unreadable_font_file_stops_the_uninstall_which_finishes_once_it_is_let_go(game, run):

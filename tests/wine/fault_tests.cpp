@@ -116,6 +116,28 @@ std::wstring Rel(const GameFile& file) { return file.relative + 1; }
 
 std::wstring Kept(const std::wstring& rel) { return rel + kKeptSuffix; }
 
+// The patch's files of an earlier release, which the installer does not carry and knows by their
+// length and digest alone (the table is the test's, through the seam): by the file they are for.
+const std::map<std::wstring, std::string>& EarlierRelease() {
+    static const std::map<std::wstring, std::string> files = {
+        {L"gta_cn.exe", "an earlier release's loader"},
+        {L"text\\american.gxt", "an earlier release's Chinese american.gxt"},
+        {L"text\\spanish.gxt", "an earlier release's spanish.gxt"},
+        {L"models\\fonts.txd", "an earlier release's fonts.txd"},
+    };
+    return files;
+}
+
+std::vector<EarlierFile> EarlierReleaseTable() {
+    std::vector<EarlierFile> table;
+    for (const GameFile& file : GameFiles()) {
+        const std::string& bytes = EarlierRelease().at(Rel(file));
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        table.push_back({file.relative, static_cast<int32_t>(bytes.size()), Sha256Of(data, bytes.size())});
+    }
+    return table;
+}
+
 enum class Kind { Missing, Folder, Stock, Patch, Own };
 
 Kind KindOf(const State& s, const GameFile& file, const std::wstring& rel) {
@@ -124,6 +146,7 @@ Kind KindOf(const State& s, const GameFile& file, const std::wstring& rel) {
     if (!it->second) return Kind::Folder;
     for (PayloadId id : file.carried)
         if (BytesOf(id) == *it->second) return id == file.stock ? Kind::Stock : Kind::Patch;
+    if (*it->second == EarlierRelease().at(Rel(file))) return Kind::Patch;
     return Kind::Own;
 }
 
@@ -211,10 +234,11 @@ State GameWithItsOwnFiles() {
 }
 
 // The player's own files beside copies already kept under their kept names (a manual backup,
-// another tool's).
+// another tool's), and a kept copy that holds the patch's own spanish.gxt (it is nobody's).
 State OwnFilesBesideKeptCopies() {
     State s = GameWithItsOwnFiles();
     s[L"text\\american.gxt.orig"] = "a backup of american.gxt";
+    s[L"text\\spanish.gxt.orig"] = BytesOf(PayloadId::PatchSpanishGxt);
     s[L"models\\fonts.txd.orig"] = "another tool's fonts.txd.orig";
     s[L"models\\fonts.txd.orig.1"] = "an even older fonts.txd";
     return s;
@@ -229,30 +253,25 @@ State GameWithStockFiles() {
     return s;
 }
 
-// A kept copy that holds the patch's own text, beside the player's own file (it is nobody's).
-State KeptCopyOfThePatchBesideOwnFiles() {
-    State s = GameWithItsOwnFiles();
-    s[L"text\\american.gxt.orig"] = BytesOf(PayloadId::PatchAmericanGxt);
-    return s;
-}
-
-// Older kept copies that hold the patch's files, left by an earlier release of the installer.
-State InstalledWithOlderCopiesOfThePatch() {
-    State s = Installed(GameWithItsOwnFiles());
-    s[L"text\\american.gxt.orig.1"] = BytesOf(PayloadId::PatchAmericanGxt);
-    s[L"models\\fonts.txd.orig.3"] = BytesOf(PayloadId::FontsTxdCompatibleSd);
-    return s;
-}
-
 State ReinstallAfterAFontChange() {
     return WithFont(Installed(GameWithItsOwnFiles()), PayloadId::FontsTxdLangmanYayuan);
 }
 
-// Another mod wrote its own text and fonts over the patch's after the install.
+// Another mod wrote its own text and fonts over the patch's after the install; older kept copies
+// hold the patch's files (an earlier installer left them).
 State AnotherModOverThePatch() {
     State s = Installed(GameWithItsOwnFiles());
     s[L"text\\american.gxt"] = "another mod's american.gxt";
     s[L"models\\fonts.txd"] = "another mod's fonts.txd";
+    s[L"text\\american.gxt.orig.1"] = BytesOf(PayloadId::PatchAmericanGxt);
+    s[L"gta_cn.exe.orig.3"] = BytesOf(PayloadId::LoaderExe);
+    return s;
+}
+
+// An earlier release of the patch installed over the player's own files, which it kept.
+State EarlierReleaseInstalled() {
+    State s = Installed(GameWithItsOwnFiles());
+    for (const GameFile& file : GameFiles()) s[Rel(file)] = EarlierRelease().at(Rel(file));
     return s;
 }
 
@@ -327,24 +346,26 @@ const Operation kOperations[] = {
     {"install over the stock files", GameWithStockFiles, Installed, Install, "安装失败", "安装提示", true, kUndoneTail},
     {"install again after a font change", ReinstallAfterAFontChange, Installed, Install, "安装失败", "安装提示", true,
      kUndoneTail},
-    {"install beside older kept copies", OwnFilesBesideKeptCopies, Installed, Install, "安装失败", "安装提示", true,
+    {"install beside kept copies, one of the patch's", OwnFilesBesideKeptCopies, Installed, Install, "安装失败", "安装提示", true,
      kUndoneTail},
-    {"install beside a kept copy of the patch's text", KeptCopyOfThePatchBesideOwnFiles, Installed, Install, "安装失败",
-     "安装提示", true, kUndoneTail},
+    {"install over an earlier release", EarlierReleaseInstalled, Installed, Install, "安装失败", "安装提示", true,
+     kUndoneTail},
     {"uninstall, putting back the player's own files", InstalledOverOwnFiles, Uninstalled, Uninstall, "卸载失败",
      "卸载提示", false, nullptr},
     {"uninstall, removing spanish.gxt", InstalledOverGameOnly, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
     {"uninstall, writing the stock files", InstalledOverStockFiles, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
-    {"uninstall under another mod's files", AnotherModOverThePatch, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
+    {"uninstall under another mod's files, older copies of the patch's beside", AnotherModOverThePatch, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
     {"uninstall without the loader", InstalledWithoutTheLoader, Uninstalled, Uninstall, "卸载失败", "卸载提示", false, nullptr},
-    {"uninstall with older kept copies of the patch's", InstalledWithOlderCopiesOfThePatch, Uninstalled, Uninstall,
-     "卸载失败", "卸载提示", false, nullptr},
+    {"uninstall of an earlier release", EarlierReleaseInstalled, Uninstalled, Uninstall, "卸载失败", "卸载提示", false,
+     nullptr},
     {"font change to a 16 MB variant", InstalledOverOwnFiles, LangmanYayuan, ToLangmanYayuan, "字体更换失败", "字体更换",
      true, nullptr},
     {"font change to the compatible variant", InstalledOverOwnFiles, CompatibleSd, ToCompatibleSd, "字体更换失败",
      "字体更换", true, nullptr},
     {"font change over another mod's fonts", AnotherModOverThePatch, LangmanYayuan, ToLangmanYayuan, "字体更换失败",
      "字体更换", true, nullptr},
+    {"font change over an earlier release's fonts", EarlierReleaseInstalled, LangmanYayuan, ToLangmanYayuan,
+     "字体更换失败", "字体更换", true, nullptr},
 };
 
 void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
@@ -384,6 +405,13 @@ bool IsABlock(const std::string& bytes) {
     return false;
 }
 
+// One of the installer's blocks, or one of the patch's files of an earlier release: nobody's own.
+bool IsThePatchsOrTheGames(const std::string& bytes) {
+    for (const auto& [_, earlier] : EarlierRelease())
+        if (earlier == bytes) return true;
+    return IsABlock(bytes);
+}
+
 // Every entry is as before or as after, and no temporary file is left. Every file of the
 // player's (none of the installer's blocks) that was in the folder before is still in it, under
 // some name.
@@ -401,7 +429,7 @@ void ExpectNothingLost(const State& now, const State& before, const State& after
                       << ", should become " << Describe(after, rel);
     }
     for (const auto& [rel, entry] : before) {
-        if (!entry || IsABlock(*entry)) continue;
+        if (!entry || IsThePatchsOrTheGames(*entry)) continue;
         bool somewhere = false;
         for (const auto& [_, bytes] : now) somewhere = somewhere || bytes == entry;
         EXPECT_TRUE(somewhere) << "the bytes of " << Narrow(rel) << " are gone";
@@ -429,26 +457,39 @@ bool BestEffort(const std::wstring& call, const std::wstring& path) {
 }
 
 // The folder without the patch's files that an operation moved out of its way and could not remove
-// once it had finished (each must hold one of the installer's blocks).
+// once it had finished (each must hold one of the patch's files).
 State WithoutLeftovers(State s) {
     for (auto it = s.begin(); it != s.end();) {
-        if (EndsWith(it->first, kAsideSuffix) && it->second && IsABlock(*it->second)) it = s.erase(it);
+        if (EndsWith(it->first, kAsideSuffix) && it->second && IsThePatchsOrTheGames(*it->second)) it = s.erase(it);
         else ++it;
     }
     return s;
 }
 
+// Where the folders are laid out: a memory file system where the machine has one (/dev/shm), since
+// what these tests look at is what each operation leaves in the folder, not how soon it reaches
+// the disk (every write is flushed, and each case writes 16 MB files dozens of times); else the
+// temporary folder.
+std::wstring FaultsFolder() {
+    constexpr wchar_t kMemory[] = L"Z:\\dev\\shm\\";
+    const DWORD attributes = GetFileAttributesW(kMemory);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return kMemory;
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    return base;
+}
+
 class EachCallFailing : public ::testing::TestWithParam<Operation> {
 protected:
     void SetUp() override {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        root_ = std::wstring(base) + L"vqfaults-" + std::to_wstring(GetCurrentProcessId());
+        root_ = FaultsFolder() + L"vqfaults-" + std::to_wstring(GetCurrentProcessId());
         seams::SetRunDirectory(root_);
         seams::SetNoticeSink(Capture);
         seams::SetFileFault(FailTheChosenCall);
+        seams::SetEarlierFiles(EarlierReleaseTable());
     }
     void TearDown() override {
+        seams::SetEarlierFiles({});
         seams::SetFileFault(nullptr);
         seams::SetNoticeSink(nullptr);
         RemoveTree(root_);
@@ -607,12 +648,12 @@ TEST_P(FailingTwice, ASecondFailureWhilePuttingBackLosesNothingAndIsReported) {
 INSTANTIATE_TEST_SUITE_P(Operations, EachCallFailing, ::testing::ValuesIn(kOperations),
                          [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
 
-// The operations that keep the player's files aside before they write, and put them back on a
-// failure: the installs, and a font change over another mod's fonts.
+// The operations that move files aside before they write, and put them back on a failure: the
+// installs, and the font changes over another mod's fonts and over an earlier release's.
 std::vector<Operation> PuttingBack() {
     std::vector<Operation> chosen;
     for (const Operation& op : kOperations)
-        if (op.undoneTail || std::string(op.name) == "font change over another mod's fonts") chosen.push_back(op);
+        if (op.undoneTail || std::string(op.name).find("font change over") == 0) chosen.push_back(op);
     return chosen;
 }
 
@@ -650,7 +691,18 @@ TEST_P(ThrowingCall, LeavesTheFolderAsItWas) {
     std::printf("[ figures  ] %s: an exception at each of %d calls, the folder put back every time\n", op.name, calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(PuttingBack, ThrowingCall, ::testing::ValuesIn(PuttingBack()),
+// One install of each kind of undo (the player's files kept, an earlier release's moved aside) and
+// a font change.
+std::vector<Operation> Throwing() {
+    std::vector<Operation> chosen;
+    for (const Operation& op : kOperations)
+        for (const char* name : {"install over the player's own files", "install over an earlier release",
+                                 "font change over another mod's fonts"})
+            if (std::string(op.name) == name) chosen.push_back(op);
+    return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(PuttingBack, ThrowingCall, ::testing::ValuesIn(Throwing()),
                          [](const ::testing::TestParamInfo<Operation>& info) { return TestNameOf(info.param); });
 
 }  // namespace

@@ -145,38 +145,50 @@ TEST(WriteFileBytes, WorksBelowAFolderPathLongerThanMaxPath) {
 }
 
 // Which of several blocks a file holds: the blocks span more than one piece of the reading, and
-// differ from one another only in their last byte, or in their length.
-TEST(MatchingBlock, FindsTheOneBlockTheFileHoldsExactly) {
+// differ from one another only in their last byte, or in their length. Failing a block, which of
+// the files known by length and digest alone (an earlier release's) it is: one of a length of its
+// own, and one of a block's length.
+TEST(MatchingBlock, FindsTheOneBlockOrKnownFileTheFileHoldsExactly) {
     constexpr size_t kLong = (1u << 20) * 2 + 333;
     const std::vector<unsigned char> a = Bytes(kLong, 5);
     std::vector<unsigned char> b = a;
     b.back() ^= 0xFF;
     const std::vector<unsigned char> shorter(a.begin(), a.end() - 1);
     const std::vector<PayloadBlock> blocks = {BlockOf(a), BlockOf(b), BlockOf(shorter)};
+    std::vector<unsigned char> middle = a;
+    middle[kLong / 2] ^= 1;
+    const std::vector<unsigned char> earlier = Bytes(kLong + 7, 9);
+    auto knownAs = [](const std::vector<unsigned char>& bytes) {
+        return EarlierFile{L"\\file.bin", static_cast<int32_t>(bytes.size()), Sha256Of(bytes.data(), bytes.size())};
+    };
+    const std::vector<EarlierFile> known = {knownAs(earlier), knownAs(middle)};
     struct Case {
         const char* name;
         std::vector<unsigned char> file;
-        int expected;
+        int expected, expectedKnown;
     };
-    std::vector<unsigned char> middle = a;
-    middle[kLong / 2] ^= 1;
     std::vector<unsigned char> longer = a;
     longer.push_back(0);
+    std::vector<unsigned char> earlierChanged = earlier;
+    earlierChanged[1] ^= 1;
     const Case cases[] = {
-        {"the first block", a, 0},
-        {"the second, which differs from the first in its last byte", b, 1},
-        {"the third, one byte shorter", shorter, 2},
-        {"a byte in the middle changed", middle, -1},
-        {"one byte longer", longer, -1},
-        {"empty", {}, -1},
+        {"the first block", a, 0, -1},
+        {"the second, which differs from the first in its last byte", b, 1, -1},
+        {"the third, one byte shorter", shorter, 2, -1},
+        {"a byte in the middle changed: the second known file", middle, -1, 1},
+        {"one byte longer", longer, -1, -1},
+        {"empty", {}, -1, -1},
+        {"the first known file, of a length of its own", earlier, -1, 0},
+        {"a byte of it changed", earlierChanged, -1, -1},
     };
     TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteRaw(dir / L"file.bin", c.file);
-        const BlockMatch match = MatchingBlock(dir / L"file.bin", blocks);
+        const BlockMatch match = MatchingBlock(dir / L"file.bin", blocks, known);
         EXPECT_TRUE(match.status);
         EXPECT_EQ(match.index, c.expected);
+        EXPECT_EQ(match.knownIndex, c.expectedKnown);
         EXPECT_EQ(match.found, BlockMatch::Found::File);
     }
     const BlockMatch missing = MatchingBlock(dir / L"missing.bin", blocks);

@@ -7,12 +7,14 @@ from pathlib import Path
 
 TEMPORARY = ".vqtmp"
 UNDO = ".vqundo"
+ASIDE = ".vqold"  # one of the patch's files moved out of the way of a write until the operation ends
 PUT_BACK = "已撤销本次安装所做的更改，游戏目录保持原样。"
 
 
 def temporaries(root: Path):
-    """The temporary files and undo copies below the folder."""
-    return sorted(p.relative_to(root).as_posix() for suffix in (TEMPORARY, UNDO) for p in root.rglob("*" + suffix))
+    """The temporary files, the undo copies and the files moved out of the way below the folder."""
+    return sorted(p.relative_to(root).as_posix() for suffix in (TEMPORARY, UNDO, ASIDE)
+                  for p in root.rglob("*" + suffix))
 
 
 def as_root(command: list) -> list:

@@ -2,12 +2,13 @@
 
 Bytes that are neither the game's own file as the installer carries it nor one of the patch's
 files are never overwritten or removed unless they are kept first, as "<name>.orig" (an older
-kept copy moving aside, unchanged, to the next free "<name>.orig.N"). The files and their blocks
-are read from the catalogue, payload/Blocks.def, as the installer reads them. A state is a
-snapshot of the folder (GameFolder.snapshot)."""
+kept copy moving aside, unchanged, to the next free "<name>.orig.N"; a kept copy that holds one of
+the patch's files is nobody's and goes instead). The files and their blocks are read from the
+catalogue, payload/Blocks.def, as the installer reads them. A state is a snapshot of the folder
+(GameFolder.snapshot)."""
 import re
 
-from .faults import TEMPORARY, UNDO
+from .faults import ASIDE, TEMPORARY, UNDO
 from .paths import ROOT, block
 
 
@@ -53,7 +54,9 @@ def kind(state: dict, rel: str, at: str = None) -> str:
 
 def keep(state: dict, rel: str):
     kept = rel + ".orig"
-    if kept in state:
+    if kind(state, rel, kept) == "patch":
+        del state[kept]
+    elif kept in state:
         n = 1
         while f"{kept}.{n}" in state:
             n += 1
@@ -62,12 +65,16 @@ def keep(state: dict, rel: str):
 
 
 def _recover(state: dict):
-    """What every operation first makes of what a killed run left: its temporary files go; an undo
+    """What every operation first makes of what a killed run left: its temporary files go, and the
+    patch's files it had moved out of the way; an undo
     copy ("<name>.vqundo", which earlier releases made) goes back over its file where that is
     missing, the patch's or the game's own, and is kept as the next "<name>.orig.N" beside anything
     else."""
     for rel in GAME_FILES:
         state.pop(rel + TEMPORARY, None)
+        for aside in (rel + ASIDE, rel + ".orig" + ASIDE):
+            if kind(state, rel, aside) == "patch":
+                del state[aside]
         undo = rel + UNDO
         if undo not in state:
             continue
@@ -104,20 +111,40 @@ def with_font(before: dict, name: str) -> dict:
     return state
 
 
+def older_kept(state: dict, rel: str) -> list:
+    """The names of the older kept copies of the file: "<name>.orig.<number>"."""
+    return [name for name in state if re.fullmatch(re.escape(rel + ".orig.") + r"\d+", name)]
+
+
 def uninstalled(before: dict) -> dict:
     """The folder after an uninstall: each kept copy back where the file is missing, the patch's
-    or the game's own (one holding the patch's bytes goes); without one, the game's own file over
-    the patch's, and the patch's files the game has no file for removed; anything else stays, and
-    its kept copy too."""
+    or the game's own (one holding the patch's bytes goes, as does an older one that does; a folder
+    at the kept name is the player's); without one, the game's own file over the patch's, and the
+    patch's files the game has no file for removed; anything else stays, and its kept copy too.
+    When that would take nothing of the patch's out and put nothing back, nothing changes at all."""
+    return _uninstall(before)[0]
+
+
+def patch_left(before: dict) -> bool:
+    """Whether an uninstall finds anything of the patch's to take out or put back in the folder
+    (else it says that the patch is not installed)."""
+    return _uninstall(before)[1]
+
+
+def _uninstall(before: dict) -> tuple:
     state = dict(before)
     _recover(state)
+    recovered = dict(state)
+    undone = False
     for rel, f in reversed(list(GAME_FILES.items())):
         kept = rel + ".orig"
-        has_kept = kept in state
-        if has_kept and kind(state, rel, kept) == "patch":
-            del state[kept]
-            has_kept = False
+        for copy in [kept, *older_kept(state, rel)]:
+            if kind(state, rel, copy) == "patch":
+                del state[copy]
+                undone = True
+        has_kept = kind(state, rel, kept) not in ("missing", "folder")
         now = kind(state, rel)
+        undone = undone or now == "patch" or (has_kept and now in ("missing", "patch", "stock"))
         if has_kept:
             if now in ("missing", "patch", "stock"):
                 state[rel] = state.pop(kept)
@@ -126,7 +153,7 @@ def uninstalled(before: dict) -> dict:
                 state[rel] = block(f["stock"])
             else:
                 state.pop(rel, None)
-    return state
+    return (state if undone else recovered), undone
 
 
 def own_files(state: dict) -> set:
