@@ -278,8 +278,10 @@ Status ListFolder(const std::wstring& folder, std::vector<std::wstring>& names) 
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW(SystemPath(folder + L"\\*").c_str(), &data));
     if (!find.valid()) {
+        // Nothing there, or a file in the folder's place: no names (the write into it fails later).
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Status::Ok();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
+            return Status::Ok();
         return Status::Last();
     }
     do {

@@ -72,7 +72,7 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
 bool FolderWritable(const std::wstring& folder);
 
 // The names of the entries of a folder, files and folders, as the system spells them; none for a
-// folder that is not there.
+// folder that is not there, or a file in its place.
 Status ListFolder(const std::wstring& folder, std::vector<std::wstring>& names);
 
 // What is at a path, as far as telling whether it is still what it was: nothing, a folder or a

@@ -87,10 +87,11 @@ Outcome Carry(const GiveBack& plan) {
 
 bool PatchInstalled() { return FileExists(GamePath(kLoader)); }
 
-// Everything is read before anything is changed: when nothing of the patch's is there to take out
-// or put back, the folder is left as it is. The files then go back in the reverse of the
-// install's order, so the loader goes last: an uninstall that stops part-way leaves the patch
-// counted as installed and can simply be run again.
+// The files go back in the reverse of the install's order, so the loader goes last: an uninstall
+// that stops part-way leaves the patch counted as installed and can simply be run again. Before
+// the first change the files are read in that order until one shows something of the patch's to
+// take out or put back; when none does, the folder is left as it is. The rest are read in their
+// turn.
 void UninstallPatch() {
     const std::vector<const GameFile*> files = AllGameFiles();
     std::vector<PayloadId> stockBlocks;
@@ -113,21 +114,28 @@ void UninstallPatch() {
     if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
 
     std::vector<GiveBack> plans(files.size());
+    std::vector<bool> surveyed(files.size());
     bool undoesThePatch = false;
-    for (size_t i = files.size(); i-- > 0;) {
+    for (size_t i = files.size(); i-- > 0 && !undoesThePatch;) {
         if (Outcome read = Survey(*files[i], names, plans[i]); !read) return fail(read);
-        undoesThePatch = undoesThePatch || plans[i].UndoesThePatch();
+        surveyed[i] = true;
+        undoesThePatch = plans[i].UndoesThePatch();
     }
     if (!undoesThePatch) {
         ShowNotice("程序检测到你没有安装汉化补丁，无法完成卸载！", "找不到相关文件");
         return;
     }
-    // The blocks it will write are checked before the first change.
-    for (const GiveBack& plan : plans)
-        if (plan.then == GiveBack::Then::WriteStock && check.IsDamaged(*plan.file->stock))
-            return ShowDamagedInstaller(*plan.file->stock);
-    for (size_t i = files.size(); i-- > 0;)
+    // Every stock block it may write is checked before the first change.
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::optional<PayloadId> stock = files[i]->stock;
+        if (stock && (!surveyed[i] || plans[i].then == GiveBack::Then::WriteStock) && check.IsDamaged(*stock))
+            return ShowDamagedInstaller(*stock);
+    }
+    for (size_t i = files.size(); i-- > 0;) {
+        if (!surveyed[i])
+            if (Outcome read = Survey(*files[i], names, plans[i]); !read) return fail(read);
         if (Outcome done = Carry(plans[i]); !done) return fail(done);
+    }
 
     ShowNotice("汉化卸载成功完成！", "卸载提示");
 }

@@ -48,9 +48,15 @@ constexpr wchar_t kKeptSuffix[] = L".orig";
 constexpr wchar_t kAsideSuffix[] = L".vqold";
 constexpr wchar_t kUndoneTail[] = L"\n\n已撤销本次安装所做的更改，游戏目录保持原样。";
 
-std::string BytesOf(PayloadId id) {
-    PayloadBlock b = LookupPayload(id);
-    return std::string(reinterpret_cast<const char*>(b.bytes), static_cast<size_t>(b.length));
+// The block's bytes, copied out of the executable once (the model compares with them all the time).
+const std::string& BytesOf(PayloadId id) {
+    static std::map<PayloadId, std::string> copies;
+    auto it = copies.find(id);
+    if (it == copies.end()) {
+        const PayloadBlock b = LookupPayload(id);
+        it = copies.emplace(id, std::string(reinterpret_cast<const char*>(b.bytes), static_cast<size_t>(b.length))).first;
+    }
+    return it->second;
 }
 
 bool EndsWith(const std::wstring& s, const std::wstring& tail) {
