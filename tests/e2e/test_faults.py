@@ -120,7 +120,7 @@ class Operation:
         self.start(inst)
         inst.expect_notice(self.done_title)
         if self.website:
-            assert wait_until(lambda: len(urls()) > opened, timeout=15), "the website was not opened"
+            assert wait_until(lambda: len(urls()) > opened), "the website was not opened"
 
     def expect_failure(self, inst, relative_windows_path: str):
         n = inst.notice()
@@ -212,7 +212,7 @@ def test_a_file_held_for_a_moment_by_another_program_fails_nothing(game, run, op
         inst.expect_notice(op.done_title)
         # the file was held when the operation began, and let go before it could finish
         assert still_held
-        assert holder.released(timeout=1)
+        assert holder.released()
     finally:
         holder.release()
     for rel, data in op.new().items():
@@ -336,7 +336,7 @@ def test_two_runs_at_once(game, run, op):
     assert op.done_title in outcomes or outcomes == [op.failure_title] * 2
     if op.website:
         # each finished install opens the website; let those starts land within this test
-        wait_until(lambda: len(urls()) >= opened + outcomes.count(op.done_title), timeout=15)
+        wait_until(lambda: len(urls()) >= opened + outcomes.count(op.done_title))
 
 
 def test_a_second_uninstall_after_one_stopped_at_the_loader_keeps_the_games_spanish_text(game, run):
