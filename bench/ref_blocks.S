@@ -1,5 +1,11 @@
-/* The blocks of an install, a font change and an uninstall (and the patch's other fonts, which the uninstall's check
- * compares with), in the reference writer's read-only data, in the installer's envelope (marker, length, bytes). */
+/* The reference writer's blocks in its read-only data, one for each line of the catalogue,
+ * payload/Blocks.def (the install's, the fonts and the game's own files, which the uninstall
+ * writes back and its check compares with). The envelope is the reference writer's own, read by
+ * LengthOf and BytesOf in ref_writer.cpp:
+ *   .long 1         marker
+ *   .long L         length of the file, worked out by the assembler
+ *   L bytes         the block file, included whole
+ * The block files are found through the assembler's include path (-I <blocks dir>). */
         .section .rdata,"dr"
 
         .macro  block name
@@ -13,13 +19,5 @@ _vq_ref_\name:
 .Lend_\name:
         .endm
 
-        block LoaderExe
-        block PatchAmericanGxt
-        block PatchSpanishGxt
-        block FontsTxdDefault
-        block FontsTxdCompatibleSd
-        block FontsTxdLangmanYayuan
-        block FontsTxdHuawenHupo
-        block FontsTxdFangzhengZongyi
-        block StockAmericanGxt
-        block StockFontsTxd
+#define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) block name
+#include "Blocks.def"
