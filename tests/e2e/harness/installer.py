@@ -3,7 +3,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from .driver import WAIT, Driver, DriverError
+from .driver import WAIT, Driver, DriverError, wait_until
 from .game import GameFolder
 from .paths import winpath
 
@@ -80,7 +80,11 @@ class Installer:
         return self.driver("windows", self.pid)
 
     def activate(self, window):
+        """Brings the window to the foreground and returns once it is the active window (a window
+        manager takes its time, longer on a busy machine), so that real keys and clicks reach it."""
         self.driver("activate", window["hwnd"])
+        assert wait_until(lambda: self.driver("focus", window["hwnd"])["active"] == window["hwnd"]), \
+            f"{window['text']!r} did not become the active window"
 
     def key(self, vk: int, modifier: str = ""):
         """A real key press, to the foreground window, with "shift" or "alt" held if given."""
