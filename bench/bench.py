@@ -24,7 +24,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from harness.driver import Driver, urls, wait_until  # noqa: E402
+from harness.driver import WAIT, Driver, urls, wait_until  # noqa: E402
 from harness.game import GameFolder  # noqa: E402
 from harness.installer import FONT_TITLE, LICENCE_TITLE, Installer  # noqa: E402
 from harness.operations import INSTALL_DONE, INSTALLED, V10, assert_installed  # noqa: E402
@@ -46,7 +46,10 @@ HOST_TOOLS = BUILD / "host" / "tools"
 LOADER = BUILD / "win" / "loader" / "gta_cn.exe"
 ART = BUILD / "win" / "art"
 
-# A user reads a notice before pressing OK; both programs get that long to settle.
+WAIT_MS = int(WAIT * 1000)  # uidriver's waits for an event, as the tests give them
+
+# A user reads a notice before pressing OK; both programs get that long to settle. A fixed pause by
+# design, the same for every side, not a wait for an event (those wait for the event itself).
 SETTLE = 0.5
 
 VERSION_TITLE = V10[0]
@@ -156,7 +159,7 @@ class Bench:
             self.add("install_mem_done", self.driver("memory", inst.pid))
             inst.dismiss(inst.notice())
             # The website is opened after the notice; wait for it so it lands in no other figure.
-            wait_until(lambda: len(urls()) > opened, timeout=15)
+            wait_until(lambda: len(urls()) > opened)
             self.add("install_mem", self.driver("memory", inst.pid))
             assert_installed(game)
             self.add("install", timed["ms"])
@@ -168,11 +171,11 @@ class Bench:
         game = self.folder()
         pid = self.driver("launch", winpath(REF_WRITER), winpath(game.path), "checked" if checked else "")
         try:
-            ready = self.driver("notice", pid, 20000)
+            ready = self.driver("notice", pid, WAIT_MS)
             time.sleep(SETTLE)
             timed = self.driver("timed", "dismiss", ready["hwnd"], pid, 60000)
             self.driver("dismiss", timed["hwnd"])
-            assert int(self.driver("wait-exit", pid, 10000)) == 0, "the reference writer failed"
+            assert int(self.driver("wait-exit", pid, WAIT_MS)) == 0, "the reference writer failed"
             assert_installed(game)
             self.add("install_ref" if checked else "install_ref_plain", timed["ms"])
         finally:
@@ -185,13 +188,13 @@ class Bench:
         os.link(PEER, exe)
         pid = self.driver("launch", winpath(exe), winpath(game.path))
         try:
-            ready = self.driver("notice", pid, 20000)
+            ready = self.driver("notice", pid, WAIT_MS)
             assert ready["title"] == PEER_TITLE, ready
             time.sleep(SETTLE)
             timed = self.driver("timed", "dismiss", ready["hwnd"], pid, 60000)
             self.add("install_peer_mem_done", self.driver("memory", pid))
             self.driver("dismiss", timed["hwnd"])
-            assert int(self.driver("wait-exit", pid, 10000)) == 0, "the peer failed"
+            assert int(self.driver("wait-exit", pid, WAIT_MS)) == 0, "the peer failed"
             assert_installed(game)
             self.add("install_peer", timed["ms"])
         finally:
@@ -234,7 +237,7 @@ class Bench:
             inst.dismiss(font)
             self.check_font(game)
             inst.press("返回", window)
-            assert wait_until(lambda: inst.info(inst.main)["enabled"], timeout=10), "MainWindow stayed disabled"
+            assert wait_until(lambda: inst.info(inst.main)["enabled"]), "MainWindow stayed disabled"
             time.sleep(SETTLE)
             gone = self.driver("timed", "click", inst.child(inst.main, "卸载汉化")["hwnd"], inst.pid, 60000)
             assert gone["title"] == UNINSTALL_DONE_TITLE, gone
@@ -251,7 +254,7 @@ class Bench:
         pid = self.driver("launch", winpath(REF_WRITER), winpath(game.path), "change checked" if checked else "change")
         suffix = "_ref" if checked else "_ref_plain"
         try:
-            window = self.driver("find", pid, "ref_writer window", 20000)
+            window = self.driver("find", pid, "ref_writer window", WAIT_MS)
             buttons = {c["text"]: c["hwnd"] for c in self.driver("children", window["hwnd"])}
             time.sleep(SETTLE)
             font = self.driver("timed", "click", buttons["font"], pid, 60000)

@@ -1,24 +1,23 @@
-/* The blocks of an install, a font change and an uninstall (and the patch's other fonts, which the uninstall's check
- * compares with), in the reference writer's read-only data, in the installer's envelope (length, bytes). */
+/* The reference writer's blocks in its read-only data, one for each line of the catalogue,
+ * payload/Blocks.def (the install's, the fonts and the game's own files, which the uninstall
+ * writes back and its check compares with). The envelope is the reference writer's own, read by
+ * LengthOf and BytesOf in ref_writer.cpp:
+ *   .long 1         marker
+ *   .long L         length of the file, worked out by the assembler
+ *   L bytes         the block file, included whole
+ * The block files are found through the assembler's include path (-I <blocks dir>). */
         .section .rdata,"dr"
 
         .macro  block name
         .balign 4
         .globl  _vq_ref_\name
 _vq_ref_\name:
+        .long   1
         .long   .Lend_\name - .Lstart_\name
 .Lstart_\name:
         .incbin "\name\().bin"
 .Lend_\name:
         .endm
 
-        block LoaderExe
-        block PatchAmericanGxt
-        block PatchSpanishGxt
-        block FontsTxdDefault
-        block FontsTxdCompatibleSd
-        block FontsTxdLangmanYayuan
-        block FontsTxdHuawenHupo
-        block FontsTxdFangzhengZongyi
-        block StockAmericanGxt
-        block StockFontsTxd
+#define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) block name
+#include "Blocks.def"

@@ -29,61 +29,85 @@
 #include <string>
 #include <vector>
 
+#include "Catalogue.h"
+
+// Each block of the catalogue in this program's read-only data (ref_blocks.S), by its name.
 extern "C" {
-extern const unsigned char vq_ref_LoaderExe[];
-extern const unsigned char vq_ref_PatchAmericanGxt[];
-extern const unsigned char vq_ref_PatchSpanishGxt[];
-extern const unsigned char vq_ref_FontsTxdDefault[];
-extern const unsigned char vq_ref_FontsTxdCompatibleSd[];
-extern const unsigned char vq_ref_FontsTxdLangmanYayuan[];
-extern const unsigned char vq_ref_FontsTxdHuawenHupo[];
-extern const unsigned char vq_ref_FontsTxdFangzhengZongyi[];
-extern const unsigned char vq_ref_StockAmericanGxt[];
-extern const unsigned char vq_ref_StockFontsTxd[];
+#define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) extern const unsigned char vq_ref_##name[];
+#include "Blocks.def"
+#undef VQ_BLOCK
 }
 
 namespace {
 
-// A block in its envelope: u32 length, bytes.
+// A block in its envelope: u32 marker, u32 length, bytes (ref_blocks.S).
 DWORD LengthOf(const unsigned char* envelope) {
     DWORD length;
-    CopyMemory(&length, envelope, sizeof length);
+    CopyMemory(&length, envelope + 4, sizeof length);
     return length;
 }
-const unsigned char* BytesOf(const unsigned char* envelope) { return envelope + 4; }
+const unsigned char* BytesOf(const unsigned char* envelope) { return envelope + 8; }
+
+// The envelopes in the catalogue's order.
+const unsigned char* const kEnvelopes[vq::kPayloadCount] = {
+#define VQ_BLOCK(name, target, role, length, format, texWidth, texHeight) vq_ref_##name,
+#include "Blocks.def"
+#undef VQ_BLOCK
+};
+const unsigned char* EnvelopeOf(vq::PayloadId id) { return kEnvelopes[static_cast<int>(id)]; }
 
 struct Block {
     const wchar_t* target;
     const unsigned char* envelope;
 };
+using Envelopes = std::vector<const unsigned char*>;
 
-const Block kInstall[] = {
-    {L"\\gta_cn.exe", vq_ref_LoaderExe},
-    {L"\\text\\american.gxt", vq_ref_PatchAmericanGxt},
-    {L"\\text\\spanish.gxt", vq_ref_PatchSpanishGxt},
-    {L"\\models\\fonts.txd", vq_ref_FontsTxdDefault},
-};
-const Block kFont = {L"\\models\\fonts.txd", vq_ref_FontsTxdLangmanYayuan};
-// Every block the installer carries for models\fonts.txd: what a font change reads it against.
-const unsigned char* const kFontBlocks[] = {vq_ref_FontsTxdDefault, vq_ref_FontsTxdCompatibleSd,
-                                            vq_ref_FontsTxdLangmanYayuan, vq_ref_FontsTxdHuawenHupo,
-                                            vq_ref_FontsTxdFangzhengZongyi, vq_ref_StockFontsTxd};
-const unsigned char* const kSpanishBlocks[] = {vq_ref_PatchSpanishGxt};
-const unsigned char* const kLoaderBlocks[] = {vq_ref_LoaderExe};
+Block BlockOf(vq::PayloadId id) { return {vq::CatalogueOf(id).wideTarget, EnvelopeOf(id)}; }
 
-// What the uninstall writes, and the patch's own files it writes over.
+// The blocks the catalogue carries for a target: all of them, or only the patch's own (those an
+// install or a font button writes), without the game's own stock file.
+Envelopes BlocksFor(const wchar_t* target, bool patchOnly) {
+    Envelopes blocks;
+    for (const vq::CatalogueEntry& e : vq::kCatalogue)
+        if (std::wcscmp(e.wideTarget, target) == 0 && !(patchOnly && e.role == vq::BlockRole::Stock))
+            blocks.push_back(EnvelopeOf(e.id));
+    return blocks;
+}
+
+// What an install writes: the Installed block of each target, in the catalogue's order.
+std::vector<Block> InstallBlocksOf() {
+    std::vector<Block> blocks;
+    for (const vq::CatalogueEntry& e : vq::kCatalogue)
+        if (e.role == vq::BlockRole::Installed) blocks.push_back(BlockOf(e.id));
+    return blocks;
+}
+
+// The font change writes one 16 MiB variant (the one bench.py's font button writes), checking the
+// file first against every block the installer carries for models\fonts.txd.
+const Block kFont = BlockOf(vq::PayloadId::FontsTxdLangmanYayuan);
+
+// What the uninstall writes back, the game's own file of each target that has one, and the patch's
+// files it writes over.
 struct Restored {
     Block stock;
-    const unsigned char* patch[5];
-    size_t patchCount;
+    Envelopes patch;
 };
-const Restored kUninstall[] = {
-    {{L"\\text\\american.gxt", vq_ref_StockAmericanGxt}, {vq_ref_PatchAmericanGxt}, 1},
-    {{L"\\models\\fonts.txd", vq_ref_StockFontsTxd},
-     {vq_ref_FontsTxdDefault, vq_ref_FontsTxdCompatibleSd, vq_ref_FontsTxdLangmanYayuan, vq_ref_FontsTxdHuawenHupo,
-      vq_ref_FontsTxdFangzhengZongyi},
-     5},
-};
+std::vector<Restored> UninstallBlocksOf() {
+    std::vector<Restored> restored;
+    for (const vq::CatalogueEntry& e : vq::kCatalogue)
+        if (e.role == vq::BlockRole::Stock) restored.push_back({BlockOf(e.id), BlocksFor(e.wideTarget, true)});
+    return restored;
+}
+
+// The tables, made from the catalogue before anything is timed.
+const std::vector<Block> kInstall = InstallBlocksOf();
+const Envelopes kFontBlocks = BlocksFor(kFont.target, false);
+const std::vector<Restored> kUninstall = UninstallBlocksOf();
+// The benchmark's folder keeps the game's own spanish.gxt, which the uninstall moves back over the
+// patch's; the loader, which the game has no file for, is removed.
+const wchar_t kSpanish[] = L"\\text\\spanish.gxt", kLoader[] = L"\\gta_cn.exe";
+const Envelopes kSpanishBlocks = BlocksFor(kSpanish, true);
+const Envelopes kLoaderBlocks = BlocksFor(kLoader, true);
 
 constexpr int kFontButton = 1, kUninstallButton = 2;
 
@@ -143,15 +167,15 @@ bool GameRuns() {
 
 // True when the file holds exactly one of the blocks: read whole, in 1 MiB pieces, each piece
 // compared with the blocks of the file's length that matched so far.
-bool HoldsOneOf(const std::wstring& path, const unsigned char* const* blocks, size_t count) {
+bool HoldsOneOf(const std::wstring& path, const Envelopes& blocks) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     std::vector<const unsigned char*> left;
     if (GetFileSizeEx(file, &size))
-        for (size_t i = 0; i < count; ++i)
-            if (LengthOf(blocks[i]) == size.QuadPart) left.push_back(blocks[i]);
+        for (const unsigned char* block : blocks)
+            if (LengthOf(block) == size.QuadPart) left.push_back(block);
     constexpr DWORD kPiece = 1 << 20;
     std::vector<unsigned char> piece(left.empty() ? 0 : kPiece);
     for (DWORD done = 0; !left.empty() && done < size.QuadPart;) {
@@ -170,18 +194,18 @@ bool HoldsOneOf(const std::wstring& path, const unsigned char* const* blocks, si
 bool Uninstall() {
     bool ok = true;
     for (const Restored& r : kUninstall)
-        if (!g_checked || HoldsOneOf(g_folder + r.stock.target, r.patch, r.patchCount)) ok = ok && Write(r.stock);
-    const std::wstring spanish = g_folder + L"\\text\\spanish.gxt", loader = g_folder + L"\\gta_cn.exe";
-    if (g_checked) ok = ok && HoldsOneOf(spanish, kSpanishBlocks, 1);
+        if (!g_checked || HoldsOneOf(g_folder + r.stock.target, r.patch)) ok = ok && Write(r.stock);
+    const std::wstring spanish = g_folder + kSpanish, loader = g_folder + kLoader;
+    if (g_checked) ok = ok && HoldsOneOf(spanish, kSpanishBlocks);
     ok = ok && MoveFileExW((spanish + L".orig").c_str(), spanish.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (g_checked) ok = ok && HoldsOneOf(loader, kLoaderBlocks, 1);
+    if (g_checked) ok = ok && HoldsOneOf(loader, kLoaderBlocks);
     ok = ok && DeleteFileW(loader.c_str());
     // the removal counts once the file is gone
     return ok && (!g_checked || GetFileAttributesW(loader.c_str()) == INVALID_FILE_ATTRIBUTES);
 }
 
 bool FontChange() {
-    if (g_checked && !HoldsOneOf(g_folder + kFont.target, kFontBlocks, 6)) return false;
+    if (g_checked && !HoldsOneOf(g_folder + kFont.target, kFontBlocks)) return false;
     return Write(kFont);
 }
 

@@ -9,9 +9,10 @@ namespace vq {
 
 // The kind of token the program runs with.
 enum class Elevation {
-    Full,         // elevated: an administrator's full token (also UAC off, or the built-in administrator)
+    Full,         // elevated: the full one of an administrator's two tokens (after the elevation prompt)
     Limited,      // an administrator's limited token: the elevation prompt can give the full one
-    Default,      // a standard user's token, or UAC off: no prompt can raise it
+    Default,      // a token that is not split, which no prompt can raise: a standard user's, or with
+                  // UAC off anyone's (an administrator's then has its full rights already)
     Unavailable,  // a system without UAC (Windows XP)
 };
 

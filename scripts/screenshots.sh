@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Captures every window of the installer and a notice to PNG under build/screenshots/, with the
-# frames drawn: the programs run inside a Wine virtual desktop on a private X server, in a prefix
-# of their own (build/wineprefix-shots) so that the test prefix keeps its plain windows.
+# Captures every window of the installer and its notices to PNG under build/screenshots/ (and,
+# at 100 %, into docs/screenshots/ for the README), with the frames drawn: the programs run inside
+# a Wine virtual desktop on a private X server, in a prefix of their own (build/wineprefix-shots)
+# so that the test prefix keeps its plain windows.
 # VQ_SCREEN_DPI=144 (or 120, 192, ...) takes them at that display scale (the prefix's LogPixels),
 # into build/screenshots/dpi-144/, on a desktop large enough for the scaled windows.
 set -uo pipefail
@@ -33,4 +34,15 @@ else
 fi
 wineserver -w
 mkdir -p "$out"
-/usr/bin/python3 scripts/screenshots.py "$out"
+/usr/bin/python3 scripts/screenshots.py "$out" || exit 1
+# At 100 % they are the README's pictures too: docs/screenshots/ gets each in 256 colours without
+# dithering (a quarter of the bytes, no visible change), the same bytes from run to run (no time
+# stamps in the files).
+if [ "$dpi" = 96 ]; then
+  mkdir -p docs/screenshots
+  for shot in "$out"/*.png; do
+    /usr/bin/convert "$shot" -strip -define png:exclude-chunks=date,time +dither -colors 256 \
+      "PNG8:docs/screenshots/$(basename "$shot")" || exit 1
+  done
+  echo "screenshots: docs/screenshots/ ($(du -ch docs/screenshots/*.png | tail -1 | cut -f1))"
+fi

@@ -124,7 +124,9 @@ vq_new_x() {
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 "${VQ_XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >/dev/null 2>&1 &
     pid=$!
-    for i in $(seq 1 50); do
+    # Until its socket is there (up to a minute on a busy machine), or it ends because another
+    # server took the display first.
+    for i in $(seq 1 600); do
       if [ -e "/tmp/.X11-unix/X$n" ]; then
         VQ_XVFB_PIDS+=("$pid")
         VQ_XVFB_PID=$pid
@@ -134,6 +136,7 @@ vq_new_x() {
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
+    kill "$pid" 2>/dev/null
   done
   echo "wine: could not start Xvfb" >&2
   return 1

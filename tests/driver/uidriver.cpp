@@ -225,7 +225,7 @@ std::string Kill(const Arguments& a) {
     DWORD pid = std::stoul(a[1]);
     if (g_processes.count(pid)) {
         TerminateProcess(g_processes[pid], 99);
-        WaitForSingleObject(g_processes[pid], 5000);
+        WaitForSingleObject(g_processes[pid], 60000);
     }
     return Ok("null");
 }
@@ -384,7 +384,7 @@ std::string Notice(const Arguments& a) {
 std::string Dismiss(const Arguments& a) {
     HWND w = ToHwnd(a[1]);
     PostMessageW(w, WM_COMMAND, IDOK, 0);
-    bool gone = WaitFor(10000, [&]() -> HWND { return IsWindow(w) ? nullptr : w; }) != nullptr;
+    bool gone = WaitFor(60000, [&]() -> HWND { return IsWindow(w) ? nullptr : w; }) != nullptr;
     return gone ? Ok("null") : Err("message box stayed");
 }
 

@@ -24,7 +24,7 @@ def _worker_prefixes():
 
 UNMANAGED_PREFIX, MANAGED_PREFIX = _worker_prefixes()
 
-from harness.driver import ACTIVATION_COMMANDS, URL_LOG, Driver  # noqa: E402
+from harness.driver import ACTIVATION_COMMANDS, URL_LOG, WAIT, Driver  # noqa: E402
 from harness.faults import as_root  # noqa: E402
 from harness.game import GameFolder  # noqa: E402
 from harness.installer import Installer  # noqa: E402
@@ -99,7 +99,7 @@ def run(driver):
         if driver.alive() and inst.running():
             inst.kill()
         if inst.shell is not None:
-            inst.shell.wait(timeout=20)
+            inst.shell.wait(timeout=WAIT)
 
 
 @pytest.fixture

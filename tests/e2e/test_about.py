@@ -83,7 +83,7 @@ def test_a_press_on_the_website_line_opens_the_address_it_shows_and_the_window_s
     shown = inst.child(about, WEBSITE_LINE)["text"].removeprefix("Quenmarro官网：")
     for presses in (1, 2):
         press_label(inst, about, "网站")
-        assert wait_until(lambda: len(urls()) == presses, timeout=15), urls()
+        assert wait_until(lambda: len(urls()) == presses), urls()
         assert urls() == [shown] * presses
     inst.no_notice()
     assert about_is_open(inst) and inst.info(about)["visible"]
@@ -98,7 +98,8 @@ def test_a_press_on_any_other_label_does_nothing(game, run, url_log):
         press_label(inst, about, name)
     # The website line last: its one address shows that the presses before it were handled.
     press_label(inst, about, "网站")
-    assert wait_until(lambda: len(urls()) >= 1, timeout=15)
+    assert wait_until(lambda: len(urls()) >= 1)
+    # Nothing more may come; what does not happen has no event to wait for, so it gets 3 s.
     assert not wait_until(lambda: len(urls()) > 1, timeout=3), urls()
     assert urls() == [WEBSITE]
     inst.no_notice()
@@ -134,7 +135,7 @@ def test_the_website_line_opens_the_site_through_whichever_shell_is_there(game, 
             reg("delete", key, "/f")
         press_label(inst, about, "网站")
         if opens:
-            assert wait_until(lambda: urls() == [WEBSITE], timeout=15), urls()
+            assert wait_until(lambda: urls() == [WEBSITE]), urls()
         else:
             # a website that cannot be opened shows nothing
             inst.no_notice(wait=3)
@@ -146,7 +147,7 @@ def test_the_website_line_opens_the_site_through_whichever_shell_is_there(game, 
     if not opens:
         # The same press with both back opens the site: the press above did reach the line.
         press_label(inst, about, "网站")
-        assert wait_until(lambda: urls() == [WEBSITE], timeout=15), urls()
+        assert wait_until(lambda: urls() == [WEBSITE]), urls()
 
 
 def back(inst, about):

@@ -83,13 +83,13 @@ def uninstalled_from_installed():
 @dataclass
 class Operation:
     """One operation as the tests drive it: the folder before (beside gta_sa.exe) and what the
-    operation makes of it (None: the file is gone), how it is started (the button, then what comes
-    before its first write), its notices, the files it writes, and the free space on a full disk
-    with the file that then fails."""
+    operation makes of it (None: the file is gone), how it is started (its button, found in the
+    window it opens first, then what comes before its first write), its notices, the files it
+    writes, and the free space on a full disk with the file that then fails."""
     name: str
     old: Callable[[], dict]
     changes: Callable[[], dict]
-    press: Callable
+    button: Callable
     confirm: Callable
     failure_title: str
     done_title: str
@@ -101,6 +101,9 @@ class Operation:
     nothing_to_do_title: Optional[str] = None
     # a failure puts the whole folder back as it was, and the notice says so (the install)
     undoes: bool = False
+
+    def press(self, inst):
+        inst.click(self.button(inst))
 
     def start(self, inst):
         self.press(inst)
@@ -120,7 +123,7 @@ class Operation:
         self.start(inst)
         inst.expect_notice(self.done_title)
         if self.website:
-            assert wait_until(lambda: len(urls()) > opened, timeout=15), "the website was not opened"
+            assert wait_until(lambda: len(urls()) > opened), "the website was not opened"
 
     def expect_failure(self, inst, relative_windows_path: str):
         n = inst.notice()
@@ -135,19 +138,19 @@ class Operation:
 
 INSTALL = Operation(
     "install", old=lambda: dict(OLD), changes=installed_over_old,
-    press=lambda inst: inst.press("安装汉化"), confirm=lambda inst: inst.expect_notice(*V10),
+    button=lambda inst: inst.child(inst.main, "安装汉化"), confirm=lambda inst: inst.expect_notice(*V10),
     failure_title=FAILURE_TITLE, done_title=INSTALL_DONE[0], written=TARGETS,
     full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd", website=True, undoes=True)
 UNINSTALL = Operation(
     "uninstall", old=installed_over_old, changes=uninstalled_from_installed,
-    press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
+    button=lambda inst: inst.child(inst.main, "卸载汉化"), confirm=lambda inst: None,
     failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
     # It only moves the kept copies back: a full disk is met by UNINSTALL_STOCK below.
     full_disk=None, nothing_to_do_title="找不到相关文件")
 FONT_CHANGE = Operation(
     "font change", old=installed_over_old,
     changes=lambda: {"models/fonts.txd": block("FontsTxdLangmanYayuan")},
-    press=lambda inst: inst.press("浪漫雅圆(高清)", open_font_window(inst)), confirm=lambda inst: None,
+    button=lambda inst: inst.child(open_font_window(inst), "浪漫雅圆(高清)"), confirm=lambda inst: None,
     failure_title="字体更换失败", done_title="字体更换", written=["models/fonts.txd"],
     full_disk=(12 * 1024 * 1024, "models/fonts.txd"), largest="models/fonts.txd")
 OPERATIONS = [INSTALL, UNINSTALL, FONT_CHANGE]
@@ -157,7 +160,7 @@ UNINSTALL_STOCK = Operation(
     "uninstall writing the stock files", old=lambda: {rel: block(name) for rel, name in INSTALLED.items()},
     changes=lambda: {"gta_cn.exe": None, "text/spanish.gxt": None,
                      "text/american.gxt": block("StockAmericanGxt"), "models/fonts.txd": block("StockFontsTxd")},
-    press=lambda inst: inst.press("卸载汉化"), confirm=lambda inst: None,
+    button=lambda inst: inst.child(inst.main, "卸载汉化"), confirm=lambda inst: None,
     failure_title="卸载失败", done_title="卸载提示", written=TARGETS,
     # Neither the stock fonts (512 KB) nor the stock text (738 KB) fit; the fonts go first (the
     # reverse of the install's order, so that the loader goes last).
@@ -195,24 +198,30 @@ def test_a_target_held_open_by_another_program(game, run, op, rel):
                          ids=lambda v: v.name if isinstance(v, Operation) else v)
 def test_a_file_held_for_a_moment_by_another_program_fails_nothing(game, run, op, rel):
     """A virus scanner, an indexer or a sync client opens a file for a moment (here for a second,
-    with no sharing): the operation waits for it and finishes, every file as it should be."""
+    with no sharing): the operation waits for it and finishes, every file as it should be.
+
+    Everything before the operation's first step is done before the file is taken, so that the
+    second is not spent on the test's own commands (on a busy machine it was, and the file was let
+    go before the operation began): the one command after it starts the operation."""
     op.seed(game)
     inst = run(game)
     inst.ready()
     if op is INSTALL:
         op.press(inst)
-        inst.notice()  # the version notice is up; the install goes on when it is dismissed
+        version = inst.notice()  # the version notice is up; the install goes on when it is dismissed
+        assert version["title"] == V10[0], version
+        go = lambda: inst.dismiss(version)  # noqa: E731
+    else:
+        button = op.button(inst)
+        go = lambda: inst.click(button)  # noqa: E731
     holder = HeldFile(game / rel, 1000)
     try:
-        if op is INSTALL:
-            op.confirm(inst)
-        else:
-            op.press(inst)
+        go()
         still_held = holder.holding()
         inst.expect_notice(op.done_title)
         # the file was held when the operation began, and let go before it could finish
         assert still_held
-        assert holder.released(timeout=1)
+        assert holder.released()
     finally:
         holder.release()
     for rel, data in op.new().items():
@@ -336,7 +345,7 @@ def test_two_runs_at_once(game, run, op):
     assert op.done_title in outcomes or outcomes == [op.failure_title] * 2
     if op.website:
         # each finished install opens the website; let those starts land within this test
-        wait_until(lambda: len(urls()) >= opened + outcomes.count(op.done_title), timeout=15)
+        wait_until(lambda: len(urls()) >= opened + outcomes.count(op.done_title))
 
 
 def test_a_second_uninstall_after_one_stopped_at_the_loader_keeps_the_games_spanish_text(game, run):

@@ -103,8 +103,9 @@ def test_fresh_install_writes_both_folders_the_four_files_and_opens_the_website_
     inst.expect_notice(*INSTALL_DONE)
     assert game.names() == {"gta_sa.exe", "gta_cn.exe", "text", "models", *INSTALLED}
     assert_installed(game)
-    assert wait_until(lambda: urls() != [], timeout=15)
-    wait_until(lambda: len(urls()) > 1, timeout=2)  # a second start would show up by now
+    assert wait_until(lambda: urls() != [])
+    # A second start would show up by now: what does not happen gets a fixed 2 s.
+    wait_until(lambda: len(urls()) > 1, timeout=2)
     assert urls() == [WEBSITE]
 
 

@@ -341,7 +341,7 @@ def test_nothing_changes_while_the_game_runs_from_the_folder(tmp_path, game, run
         inst.expect_notice(done_title)
         assert game.snapshot() != before
     if op == "install":
-        assert wait_until(lambda: len(urls()) > 0, timeout=15)
+        assert wait_until(lambda: len(urls()) > 0)
 
 
 # ---- An undo says what it could not put back

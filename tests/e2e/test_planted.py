@@ -7,6 +7,7 @@ import subprocess
 
 from harness.driver import urls, wait_until
 from harness.game import GameFolder
+from harness.installer import ABOUT_TITLE, FONT_TITLE
 from harness.operations import assert_installed, install
 from harness.paths import BUILD
 
@@ -39,16 +40,16 @@ def marks(root):
     return sorted(p.name for p in root.rglob("*.loaded"))
 
 
-def opened(inst):
-    """The visible top-level windows of the installer besides MainWindow."""
-    return [w for w in inst.driver("windows", inst.pid) if w["visible"] and w["hwnd"] != inst.main["hwnd"]]
-
-
-def test_a_careless_program_does_load_the_planted_dlls(tmp_path):
+def test_a_careless_program_does_load_the_planted_dlls(tmp_path, driver):
     """Without this, a test that finds no mark would prove nothing: a program that loads DLLs by
     their bare names with the default search order (tests/planted/naive.c) picks the planted
     ones up, wherever Wine has not loaded its own copy already; a planted program leaves its
-    mark too."""
+    mark too.
+
+    The prefix's Wine session is running before (uidriver, `driver`): were it started by the
+    programs below, its services would keep the planted folder as their current directory, and
+    the desktop shell they start later for another test would run the planted rundll32.exe from
+    there instead of opening the website."""
     plant(tmp_path)
     shutil.copyfile(PLANTED / "naive.exe", tmp_path / "naive.exe")
     subprocess.run(["wine", "naive.exe", *PLANTED_DLLS], cwd=tmp_path, timeout=120,
@@ -69,16 +70,15 @@ def test_nothing_planted_beside_the_installer_runs(tmp_path, run, url_log):
     inst.ready()
     install(inst)
     assert_installed(game)
-    assert wait_until(lambda: urls() != [], timeout=15)
-    # Every other button of the main window, with whatever window or notice it opens.
-    for caption in ("关于", "更换中文字体", "卸载汉化"):
+    assert wait_until(lambda: urls() != [])
+    # Every other button of the main window, each waiting for the window or notice it opens and
+    # for MainWindow to take input again once that is closed.
+    for caption, title in (("关于", ABOUT_TITLE), ("更换中文字体", FONT_TITLE)):
         inst.press(caption)
-        wait_until(lambda: len(opened(inst)) > 0, timeout=3)
-        for w in opened(inst):
-            if w["class"] == "#32770":
-                inst.dismiss(w)
-            else:
-                inst.driver("close", w["hwnd"])
+        inst.driver("close", inst.window(title)["hwnd"])
+        assert wait_until(lambda: inst.info(inst.main)["enabled"], timeout=30), f"MainWindow stayed disabled after {caption}"
+    inst.press("卸载汉化")
+    inst.expect_notice("卸载提示")
     inst.driver("close", inst.main["hwnd"])
     assert inst.exit_code() == 0
     assert marks(tmp_path) == []

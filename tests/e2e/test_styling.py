@@ -188,7 +188,7 @@ def capture(inst, window, tmp_path):
         inst.driver("capture", window["hwnd"], winpath(path))
         shots.append(path.read_bytes())
         return len(shots) > 1 and shots[-1] == shots[-2]
-    wait_until(settled, timeout=5, step=0.1)
+    wait_until(settled, step=0.1)
     return read_bmp(path)
 
 

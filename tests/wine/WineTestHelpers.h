@@ -1,7 +1,7 @@
 #pragma once
 // What the test programs under Wine share (the unit tests and tests/driver's uidriver): reading a
-// file whole, removing a folder tree, a window's text and class, whether a message box shows an
-// icon, and UTF-16 text as UTF-8 for the tests' messages.
+// file whole, removing a folder tree, a window's text and class, waiting for a state, whether a
+// message box shows an icon, and UTF-16 text as UTF-8 for the tests' messages.
 #include <windows.h>
 
 #include <string>
@@ -56,6 +56,19 @@ inline std::wstring WindowClass(HWND window) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return name;
+}
+
+// Asks `done` again every 10 ms until it answers true or `ms` milliseconds have passed (a minute
+// unless given: long enough for a busy machine, and only a failing test waits it out); answers
+// its last answer. What a test waits for is the event itself, never a fixed time.
+template <class Done>
+bool WaitUntil(Done done, DWORD ms = 60000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (GetTickCount() - start >= ms) return done();
+        Sleep(10);
+    }
 }
 
 // For EnumChildWindows over a message box, with a bool* as its LPARAM: set to true when the box

@@ -340,19 +340,19 @@ SeenNotice ReadNoticeOf(Show show) {
     std::atomic<bool> stop{false};
     SeenNotice seen;
     std::thread watcher([&] {
-        for (int tries = 0; tries < 1000 && !stop; ++tries) {
-            HWND box = nullptr;
+        HWND box = nullptr;
+        WaitUntil([&] {
             EnumWindows(FindNoticeOfThisProcess, reinterpret_cast<LPARAM>(&box));
-            if (box) {
-                Sleep(100);  // let it show all its controls
-                seen.title = WindowText(box);
-                seen.text = WindowText(GetDlgItem(box, 0xFFFF));
-                seen.icon = ShowsIcon(box);
-                PostMessageW(box, WM_COMMAND, IDOK, 0);
-                return;
-            }
-            Sleep(10);
-        }
+            return box || stop;
+        });
+        if (!box) return;
+        // A message box is shown once its dialog has set its text and icon; its text is read once
+        // it is there all the same (every notice of these tests has one).
+        WaitUntil([&] { return !WindowText(GetDlgItem(box, 0xFFFF)).empty(); });
+        seen.title = WindowText(box);
+        seen.text = WindowText(GetDlgItem(box, 0xFFFF));
+        seen.icon = ShowsIcon(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     show();
     stop = true;

@@ -15,7 +15,13 @@ def urls() -> list:
     return URL_LOG.read_text().split() if URL_LOG.exists() else []
 
 
-def wait_until(predicate, timeout=10.0, step=0.05):
+# How long a test waits for an event (a window, a notice, a file, a process's end) before it fails:
+# long enough for a busy machine; a passing test never waits it out. A test that checks that
+# something does NOT happen gives it a fixed, shorter time of its own, and says so.
+WAIT = 60.0
+
+
+def wait_until(predicate, timeout=WAIT, step=0.05):
     """True as soon as `predicate` holds; its last answer once `timeout` seconds have passed."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:

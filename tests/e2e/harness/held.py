@@ -2,6 +2,7 @@
 import subprocess
 from pathlib import Path
 
+from .driver import WAIT
 from .paths import HOLDFILE, winpath
 
 
@@ -25,7 +26,7 @@ class HeldFile:
     def holding(self) -> bool:
         return self.proc.poll() is None
 
-    def released(self, timeout=10.0) -> bool:
+    def released(self, timeout=WAIT) -> bool:
         """True once the program has let the file go by itself (a hold of `ms` milliseconds)."""
         try:
             self.proc.wait(timeout=timeout)
@@ -33,7 +34,7 @@ class HeldFile:
             return False
         return self.proc.stdout.read().strip() == "released"
 
-    def release(self, timeout=30.0):
+    def release(self, timeout=WAIT):
         """Lets the file go now (the program closes it when its standard input ends) and returns
         once it has; ends the program should it not answer."""
         if self.proc.stdin and not self.proc.stdin.closed:

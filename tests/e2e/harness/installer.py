@@ -3,7 +3,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from .driver import Driver, DriverError
+from .driver import WAIT, Driver, DriverError, wait_until
 from .game import GameFolder
 from .paths import winpath
 
@@ -34,7 +34,7 @@ class Installer:
             self.pid = self._first_window_pid()
             driver("attach", self.pid)
 
-    def _first_window_pid(self, timeout=20):
+    def _first_window_pid(self, timeout=WAIT):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             for title in (LICENCE_TITLE, MAIN_TITLE):
@@ -45,7 +45,7 @@ class Installer:
         raise DriverError("the installer showed no window")
 
     # Windows
-    def window(self, title: str, timeout=20):
+    def window(self, title: str, timeout=WAIT):
         return self.driver("find", self.pid, title, int(timeout * 1000))
 
     def children(self, window) -> list:
@@ -60,7 +60,7 @@ class Installer:
     def info(self, window):
         return self.driver("info", window["hwnd"])
 
-    def ready(self, timeout=20):
+    def ready(self, timeout=WAIT):
         """Waits for MainWindow, passing the licence window that comes first (by "同意")."""
         end = time.monotonic() + timeout
         while True:
@@ -80,7 +80,11 @@ class Installer:
         return self.driver("windows", self.pid)
 
     def activate(self, window):
+        """Brings the window to the foreground and returns once it is the active window (a window
+        manager takes its time, longer on a busy machine), so that real keys and clicks reach it."""
         self.driver("activate", window["hwnd"])
+        assert wait_until(lambda: self.driver("focus", window["hwnd"])["active"] == window["hwnd"]), \
+            f"{window['text']!r} did not become the active window"
 
     def key(self, vk: int, modifier: str = ""):
         """A real key press, to the foreground window, with "shift" or "alt" held if given."""
@@ -98,13 +102,13 @@ class Installer:
         self.click(self.child(window or self.main, caption))
 
     # Message boxes
-    def notice(self, timeout=30):
+    def notice(self, timeout=WAIT):
         return self.driver("notice", self.pid, int(timeout * 1000))
 
     def dismiss(self, notice):
         self.driver("dismiss", notice["hwnd"])
 
-    def expect_notice(self, title: str, text: str = None, timeout=30):
+    def expect_notice(self, title: str, text: str = None, timeout=WAIT):
         n = self.notice(timeout)
         assert n["title"] == title, n
         if text is not None:
@@ -122,7 +126,7 @@ class Installer:
         raise AssertionError(f"unexpected notice {n}")
 
     # The process
-    def exit_code(self, timeout=20):
+    def exit_code(self, timeout=WAIT):
         return int(self.driver("wait-exit", self.pid, int(timeout * 1000)))
 
     def running(self) -> bool:

@@ -30,7 +30,7 @@ def install(inst, website=True):
     inst.expect_notice(*V10)
     inst.expect_notice(*INSTALL_DONE)
     if website:
-        assert wait_until(lambda: len(urls()) > opened, timeout=15), "the website was not opened"
+        assert wait_until(lambda: len(urls()) > opened), "the website was not opened"
 
 
 def open_font_window(inst):

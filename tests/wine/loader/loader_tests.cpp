@@ -51,19 +51,14 @@ public:
         dump_ = CreateEventW(nullptr, TRUE, FALSE, eventName_.c_str());
         done_ = CreateEventW(nullptr, TRUE, FALSE, (eventName_ + L".done").c_str());
     }
+    // Removes the folder once it can: a stand-in game that is still ending keeps its program file.
     ~GameFolder() {
         CloseHandle(dump_);
         CloseHandle(done_);
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryW(path_.c_str());
+        WaitUntil([&] {
+            RemoveTree(path_);
+            return GetFileAttributesW(path_.c_str()) == INVALID_FILE_ATTRIBUTES;
+        }, WaitMs);
     }
 
     std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
@@ -117,16 +112,15 @@ public:
         if (WaitForSingleObject(done_, WaitMs) != WAIT_OBJECT_0) return false;
         std::vector<unsigned char> bytes;
         // The stand-in sets the event after closing the file; reading may still race a share lock.
-        for (int i = 0; i < 50 && bytes.empty(); ++i) {
+        WaitUntil([&] {
             bytes = ReadFileBytes(File(L"standin.report"));
-            if (bytes.empty()) Sleep(100);
-        }
+            return !bytes.empty();
+        }, WaitMs);
         if (bytes.size() < 4) return false;
         DWORD length = *reinterpret_cast<const DWORD*>(bytes.data());
         if (4 + static_cast<size_t>(length) > bytes.size()) return false;
         report.commandLine.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 4), length / 2);
         report.region.assign(bytes.begin() + 4 + length, bytes.end());
-        Sleep(200);  // let the stand-in end before the folder goes
         return true;
     }
 
@@ -200,10 +194,10 @@ TEST(Loader, MissingGameGivesTheMessageBoxAndExitCodeZero) {
     PROCESS_INFORMATION process = folder.StartLoader();
     ASSERT_TRUE(process.hProcess);
     FindBox find{process.dwProcessId, nullptr};
-    for (int i = 0; i < 300 && !find.found; ++i) {
+    WaitUntil([&] {
         EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&find));
-        if (!find.found) Sleep(100);
-    }
+        return find.found != nullptr;
+    }, WaitMs);
     if (!find.found) {
         TerminateProcess(process.hProcess, 0xDEAD);
         FAIL() << "no message box";
