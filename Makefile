@@ -6,7 +6,7 @@ BUILD := $(CURDIR)/build
 JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
-.PHONY: all setup build host-tools host ship win second-release run test test-prefixes test-xp bench screenshots fuzz \
+.PHONY: all setup build host-tools host ship win second-release run test test-prefixes test-xp bench check-speed screenshots fuzz \
         reproducible-check fresh-check release clean
 
 all: build
@@ -72,6 +72,10 @@ release: build
 
 bench: build
 	@bash scripts/bench.sh
+
+# The candidates for the blocks' check value, timed under Wine over a 16 MiB block (bench/check_speed.*).
+check-speed: build
+	@bash -c 'source scripts/wine-env.sh && vq_wine_env && python3 bench/check_speed.py'
 
 # libFuzzer with sanitizers on the payload readers for FUZZ_SECONDS (60); crashes land in
 # tests/fuzz/found, which the host tests replay.
