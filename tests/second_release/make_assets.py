@@ -9,17 +9,15 @@ Into OUT (the second release's assets folder) go:
              Chinese text (PatchAmericanGxt) differs from the first build's and no other block does;
   glyphs/    as they are;
   payload/   the first build's blocks (BLOCKS) of every block not made from the text, linked, so that
-             payloadgen takes them as given files instead of rendering the fonts again;
-  earlier/   the lists of assets/earlier, and the first build's patch-files.txt as first-build.txt:
-             the first build is the earlier release the second one knows.
+             payloadgen takes them as given files instead of rendering the fonts again.
+(Its earlier releases' lists are those of assets/earlier and the first build's patch-files.txt,
+which the build gives earliergen as they are.)
 """
 import argparse
 import re
 import shutil
 import sys
 from pathlib import Path
-
-FIRST_BUILD_LIST = "first-build.txt"
 
 
 def swapped_phrases(text: str) -> str:
@@ -55,12 +53,6 @@ def main():
     for name in re.findall(r"^VQ_BLOCK\((\w+), [^,]+, \w+, \d+, Txd,", catalogue, re.M):
         (out / "payload" / f"{name}.bin").symlink_to((args.blocks / f"{name}.bin").resolve())
 
-    (out / "earlier").mkdir()
-    for listed in sorted((args.assets / "earlier").glob("*.txt")):
-        if listed.name == FIRST_BUILD_LIST:
-            sys.exit(f"make_assets: assets/earlier/{FIRST_BUILD_LIST} would be the first build's list")
-        shutil.copyfile(listed, out / "earlier" / listed.name)
-    shutil.copyfile(args.blocks / "patch-files.txt", out / "earlier" / FIRST_BUILD_LIST)
     return 0
 
 
