@@ -6,6 +6,7 @@
 #include "payload/Catalogue.h"
 #include "payload/Sha256.h"
 #include "payload/Xxh32.h"
+#include "tools/payload/EarlierLists.h"
 #include "tools/payload/Txd.h"
 
 #include <gtest/gtest.h>
@@ -70,12 +71,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Hex(const Sha256Digest& digest) {
-    char out[2 * kSha256Size + 1];
-    for (size_t i = 0; i < kSha256Size; ++i) std::snprintf(out + 2 * i, 3, "%02x", digest[i]);
-    return out;
-}
-
 TEST_F(PayloadgenTest, RecordsEachBlocksCheckValueInCatalogueOrder) {
     const std::vector<std::string> lines = Lines(test::ReadText((Work() / "good" / "BlockChecks.inc").string()));
     std::vector<std::string> entries;
@@ -99,7 +94,7 @@ TEST_F(PayloadgenTest, ListsThePatchsOwnFilesSorted) {
     for (const CatalogueEntry& e : kCatalogue) {
         if (e.role == BlockRole::Stock) continue;
         const Bytes block = test::ReadBytes((Work() / "good" / (std::string(e.name) + ".bin")).string());
-        expected.push_back(Hex(Sha256Of(block.data(), block.size())) + " " + std::to_string(e.length) + " " + e.target);
+        expected.push_back(Sha256Hex(Sha256Of(block.data(), block.size())) + " " + std::to_string(e.length) + " " + e.target);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Lines(text), expected);
