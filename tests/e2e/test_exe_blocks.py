@@ -1,7 +1,10 @@
 """exe_blocks, the helper that makes damaged copies of the installer: every block of the catalogue
 is found once, right after its envelope's length, in both releases' executables; a damaged copy
 differs from the executable exactly in the zeroed bytes of the block; a cut-short copy is the
-executable's beginning. (That the installer then refuses the block is the operations' tests'.)"""
+executable's beginning. (That the installer then refuses the block is the operations' tests'.)
+And the second release is what the update tests take it for: its Chinese text differs from the
+first build's and no other block does, and it carries the first build's files as an earlier
+release's (their digests are in its table, not in the first build's)."""
 import re
 
 import pytest
@@ -43,3 +46,15 @@ def test_a_damaged_copy_differs_in_the_zeroed_bytes_alone(tmp_path):
 def test_a_cut_short_copy_is_the_beginning(tmp_path):
     copy = cut_short_copy(EXE, tmp_path / "VelquarinSetup.exe", missing=1 << 20).read_bytes()
     assert copy == EXE.read_bytes()[:-(1 << 20)]
+
+
+def test_the_second_release_differs_in_its_text_and_knows_the_first_builds_files():
+    differ = [name for name in NAMES
+              if (BLOCKS / f"{name}.bin").read_bytes() != (SECOND / "blocks" / f"{name}.bin").read_bytes()]
+    assert differ == ["PatchAmericanGxt"]
+    first, second = EXE.read_bytes(), (SECOND / "VelquarinSetup.exe").read_bytes()
+    lines = (BLOCKS / "patch-files.txt").read_text().splitlines()
+    assert lines
+    for line in lines:
+        digest = bytes.fromhex(line.split()[0])
+        assert digest in second and digest not in first, line
