@@ -54,10 +54,13 @@ TEST(Sha256, TheStandardsExamplesAndThePaddingsEdgesWhole) {
 }
 
 TEST(Sha256, TheSameFedInUnevenPieces) {
-    const std::vector<std::vector<size_t>> feeds = {{1}, {3, 61, 64, 65, 1}, {63}, {65}, {7, 1000, 64, 128, 2}, {4096, 1}};
+    const std::vector<std::vector<size_t>> feeds = {
+        {1}, {3, 61, 64, 65, 1}, {63}, {65}, {7, 1000, 64, 128, 2}, {4096, 1},
+    };
     for (const Vector& v : kVectors) {
         for (const auto& pieces : feeds)
-            EXPECT_EQ(Sha256Hex(InPieces(v.message, pieces)), v.digest) << v.message.size() << " bytes, first piece " << pieces[0];
+            EXPECT_EQ(Sha256Hex(InPieces(v.message, pieces)), v.digest)
+                << v.message.size() << " bytes, first piece " << pieces[0];
     }
 }
 

@@ -292,7 +292,8 @@ bool WriteTables(const Options& options, const std::vector<Block>& blocks) {
         std::snprintf(value, sizeof value, "0x%08Xu", checks[i]);
         checkTable += std::string("VQ_BLOCK_CHECK(") + e.name + ", " + value + ")\n";
         if (e.role != BlockRole::Stock)
-            patchFiles.push_back(Sha256Hex(digests[i]) + " " + std::to_string(blocks[i].bytes.size()) + " " + e.target + "\n");
+            patchFiles.push_back(Sha256Hex(digests[i]) + " " + std::to_string(blocks[i].bytes.size()) + " " +
+                                 e.target + "\n");
     }
     std::sort(patchFiles.begin(), patchFiles.end());
     std::string patchList;
