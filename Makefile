@@ -6,7 +6,7 @@ BUILD := $(CURDIR)/build
 JOBS ?= $(shell nproc)
 export SOURCE_DATE_EPOCH ?= 1767225600
 
-.PHONY: all setup build host-tools host ship win run test test-prefixes test-xp bench screenshots fuzz \
+.PHONY: all setup build host-tools host ship win second-release run test test-prefixes test-xp bench check-speed screenshots fuzz \
         reproducible-check fresh-check release clean
 
 all: build
@@ -37,6 +37,11 @@ win: host-tools
 	  -DVQ_TEST_BUILD=ON -DHOST_TOOLS_DIR=$(BUILD)/host/tools >/dev/null
 	@MAKEFLAGS= cmake --build $(BUILD)/win -j $(JOBS) -- --no-print-directory
 
+# The second release of the e2e tests of an update (tests/second_release), from the shipped build's
+# objects into build/ship/second-release/: a few seconds once ship is built. Only make test builds it.
+second-release: ship
+	@MAKEFLAGS= cmake --build $(BUILD)/ship -j $(JOBS) --target second_release -- --no-print-directory
+
 build: setup
 	@$(MAKE) --no-print-directory -j 3 ship win host
 
@@ -45,7 +50,7 @@ run: build
 
 # The Wine prefixes are made while the build runs: they need nothing from it.
 test: setup
-	@$(MAKE) --no-print-directory -j 4 ship win host test-prefixes
+	@$(MAKE) --no-print-directory -j 4 ship win host test-prefixes second-release
 	@bash scripts/test.sh
 
 test-prefixes: setup
@@ -67,6 +72,10 @@ release: build
 
 bench: build
 	@bash scripts/bench.sh
+
+# The candidates for the blocks' check value, timed under Wine over a 16 MiB block (bench/check_speed.*).
+check-speed: build
+	@bash -c 'source scripts/wine-env.sh && vq_wine_env && python3 bench/check_speed.py'
 
 # libFuzzer with sanitizers on the payload readers for FUZZ_SECONDS (60); crashes land in
 # tests/fuzz/found, which the host tests replay.

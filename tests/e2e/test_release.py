@@ -229,7 +229,7 @@ def test_an_unsigned_release_is_the_same_every_time_and_its_parts_agree(tmp_path
     assert b"\n" not in guide.replace(b"\r\n", b"")
     text = guide[3:].decode("utf-8")
     for words in ["游戏目录", "gta_cn.exe 启动游戏", ".orig", "卸载汉化", "更换中文字体", "用户帐户控制",
-                  "以管理员身份运行", "杀毒软件"]:
+                  "以管理员身份运行", "杀毒软件", "安装程序已损坏", "SHA256SUMS"]:
         assert words in text, words
 
     zip_size = (first / "VelquarinSetup.zip").stat().st_size

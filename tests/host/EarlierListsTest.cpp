@@ -64,8 +64,8 @@ TEST(EarlierLists, EachUnsoundLineNamesTheListAndTheLine) {
 TEST(EarlierLists, BlankLinesCrBeforeLfAndAByteOrderMarkAreSkipped) {
     std::vector<EarlierLine> lines;
     std::string error;
-    ASSERT_TRUE(ReadEarlierList("r.txt", "\xEF\xBB\xBF" + kSound + "\r\n\r\n  \t\r\n" + kSound + "\r\n\n", lines, error))
-        << error;
+    const std::string text = "\xEF\xBB\xBF" + kSound + "\r\n\r\n  \t\r\n" + kSound + "\r\n\n";
+    ASSERT_TRUE(ReadEarlierList("r.txt", text, lines, error)) << error;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].target, "\\text\\american.gxt");
     EXPECT_TRUE(ReadEarlierList("r.txt", kSound, lines, error)) << "no LF after the last line";

@@ -6,6 +6,7 @@
 #include "payload/Catalogue.h"
 #include "payload/Sha256.h"
 #include "payload/Xxh32.h"
+#include "tools/payload/EarlierLists.h"
 #include "tools/payload/Txd.h"
 
 #include <gtest/gtest.h>
@@ -70,12 +71,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Hex(const Sha256Digest& digest) {
-    char out[2 * kSha256Size + 1];
-    for (size_t i = 0; i < kSha256Size; ++i) std::snprintf(out + 2 * i, 3, "%02x", digest[i]);
-    return out;
-}
-
 TEST_F(PayloadgenTest, RecordsEachBlocksCheckValueInCatalogueOrder) {
     const std::vector<std::string> lines = Lines(test::ReadText((Work() / "good" / "BlockChecks.inc").string()));
     std::vector<std::string> entries;
@@ -85,7 +80,8 @@ TEST_F(PayloadgenTest, RecordsEachBlocksCheckValueInCatalogueOrder) {
     for (const CatalogueEntry& e : kCatalogue) {
         const Bytes block = test::ReadBytes((Work() / "good" / (std::string(e.name) + ".bin")).string());
         char expected[96];
-        std::snprintf(expected, sizeof expected, "VQ_BLOCK_CHECK(%s, 0x%08Xu)", e.name, Xxh32(block.data(), block.size()));
+        std::snprintf(expected, sizeof expected, "VQ_BLOCK_CHECK(%s, 0x%08Xu)", e.name,
+                      Xxh32(block.data(), block.size()));
         EXPECT_EQ(entries[static_cast<int>(e.id)], expected);
     }
 }
@@ -99,7 +95,8 @@ TEST_F(PayloadgenTest, ListsThePatchsOwnFilesSorted) {
     for (const CatalogueEntry& e : kCatalogue) {
         if (e.role == BlockRole::Stock) continue;
         const Bytes block = test::ReadBytes((Work() / "good" / (std::string(e.name) + ".bin")).string());
-        expected.push_back(Hex(Sha256Of(block.data(), block.size())) + " " + std::to_string(e.length) + " " + e.target);
+        const std::string digest = Sha256Hex(Sha256Of(block.data(), block.size()));
+        expected.push_back(digest + " " + std::to_string(e.length) + " " + e.target);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Lines(text), expected);
@@ -154,7 +151,8 @@ TEST_F(PayloadgenTest, FileOfAnotherLengthNamesTheCatalogueLineAndTheLengthToWri
         const std::string where = "payloadgen: the catalogue gives that length in " + catalogue.string() + ", line " +
                                   number + ":\n    " + c.was + "\n";
         EXPECT_NE(run.errors.find(where), std::string::npos) << run.errors;
-        EXPECT_NE(run.errors.find("payloadgen: to embed this file, write its length ("), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("payloadgen: to embed this file, write its length ("), std::string::npos)
+            << run.errors;
         EXPECT_NE(run.errors.find(" there:\n    " + c.now + "\n"), std::string::npos) << run.errors;
     }
 }

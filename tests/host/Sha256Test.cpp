@@ -2,6 +2,7 @@
 // padding's edges (a message that ends just before, at and after the 56th byte of a block) and
 // messages fed in uneven pieces.
 #include "payload/Sha256.h"
+#include "tools/payload/EarlierLists.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@
 using namespace vq;
 
 namespace {
-
-std::string Hex(const Sha256Digest& digest) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : digest) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
 
 const uint8_t* BytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
@@ -59,14 +50,17 @@ const Vector kVectors[] = {
 
 TEST(Sha256, TheStandardsExamplesAndThePaddingsEdgesWhole) {
     for (const Vector& v : kVectors)
-        EXPECT_EQ(Hex(Sha256Of(BytesOf(v.message), v.message.size())), v.digest) << v.message.size() << " bytes";
+        EXPECT_EQ(Sha256Hex(Sha256Of(BytesOf(v.message), v.message.size())), v.digest) << v.message.size() << " bytes";
 }
 
 TEST(Sha256, TheSameFedInUnevenPieces) {
-    const std::vector<std::vector<size_t>> feeds = {{1}, {3, 61, 64, 65, 1}, {63}, {65}, {7, 1000, 64, 128, 2}, {4096, 1}};
+    const std::vector<std::vector<size_t>> feeds = {
+        {1}, {3, 61, 64, 65, 1}, {63}, {65}, {7, 1000, 64, 128, 2}, {4096, 1},
+    };
     for (const Vector& v : kVectors) {
         for (const auto& pieces : feeds)
-            EXPECT_EQ(Hex(InPieces(v.message, pieces)), v.digest) << v.message.size() << " bytes, first piece " << pieces[0];
+            EXPECT_EQ(Sha256Hex(InPieces(v.message, pieces)), v.digest)
+                << v.message.size() << " bytes, first piece " << pieces[0];
     }
 }
 
@@ -75,8 +69,8 @@ TEST(Sha256, FinishStartsANewMessage) {
     sha.Update(BytesOf("xyz"), 3);
     (void)sha.Finish();
     sha.Update(BytesOf("abc"), 3);
-    EXPECT_EQ(Hex(sha.Finish()), kVectors[1].digest);
-    EXPECT_EQ(Hex(sha.Finish()), kVectors[0].digest);
+    EXPECT_EQ(Sha256Hex(sha.Finish()), kVectors[1].digest);
+    EXPECT_EQ(Sha256Hex(sha.Finish()), kVectors[0].digest);
 }
 
 TEST(Sha256, UpdateWithNothingChangesNothing) {
@@ -85,7 +79,7 @@ TEST(Sha256, UpdateWithNothingChangesNothing) {
     sha.Update(BytesOf("ab"), 2);
     sha.Update(nullptr, 0);
     sha.Update(BytesOf("c"), 1);
-    EXPECT_EQ(Hex(sha.Finish()), kVectors[1].digest);
+    EXPECT_EQ(Sha256Hex(sha.Finish()), kVectors[1].digest);
 }
 
 }  // namespace

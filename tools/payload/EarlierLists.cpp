@@ -97,6 +97,16 @@ std::string ReadLine(const std::string& line, EarlierLine& out) {
 
 }  // namespace
 
+std::string Sha256Hex(const Sha256Digest& digest) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : digest) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
 bool ReadEarlierList(const std::string& name, const std::string& text, std::vector<EarlierLine>& lines,
                      std::string& error) {
     std::vector<EarlierLine> read;

@@ -33,6 +33,9 @@ struct EarlierLine {
     }
 };
 
+// The digest as a list writes it: 64 lowercase hexadecimal digits.
+std::string Sha256Hex(const Sha256Digest& digest);
+
 // Adds the lines of one list (`text`, named `name` in messages) to `lines`. On the first line that
 // is not sound, returns false with `error` naming the list, the line's number and what is wrong,
 // "<name>:<number>: <fact>", and adds nothing.

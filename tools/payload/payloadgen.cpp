@@ -27,6 +27,7 @@
 #include "payload/Sha256.h"
 #include "payload/Xxh32.h"
 #include "tools/OutputFile.h"
+#include "tools/payload/EarlierLists.h"
 #include "tools/payload/FontBlocks.h"
 #include "tools/payload/Pe.h"
 #include "tools/payload/Soundness.h"
@@ -266,16 +267,6 @@ int CheckAndWrite(const Options& options, const std::vector<Block>& blocks) {
     return failures;
 }
 
-std::string Hex(const Sha256Digest& digest) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : digest) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
 // The tables made from the blocks written (see the top of this file): BlockChecks.inc and
 // patch-files.txt. The hashes are worked out on up to `jobs` threads, one block a job.
 bool WriteTables(const Options& options, const std::vector<Block>& blocks) {
@@ -301,7 +292,8 @@ bool WriteTables(const Options& options, const std::vector<Block>& blocks) {
         std::snprintf(value, sizeof value, "0x%08Xu", checks[i]);
         checkTable += std::string("VQ_BLOCK_CHECK(") + e.name + ", " + value + ")\n";
         if (e.role != BlockRole::Stock)
-            patchFiles.push_back(Hex(digests[i]) + " " + std::to_string(blocks[i].bytes.size()) + " " + e.target + "\n");
+            patchFiles.push_back(Sha256Hex(digests[i]) + " " + std::to_string(blocks[i].bytes.size()) + " " +
+                                 e.target + "\n");
     }
     std::sort(patchFiles.begin(), patchFiles.end());
     std::string patchList;
