@@ -9,14 +9,12 @@ import re
 
 import pytest
 
-from exe_blocks import block_offset, cut_short_copy, damaged_copy
-from harness import BLOCKS, BUILD, EXE, ROOT
-
-SECOND = BUILD / "ship" / "second-release"
+from harness.exe_blocks import block_offset, cut_short_copy, damaged_copy
+from harness.paths import BLOCKS, EXE, ROOT, SECOND_BLOCKS, SECOND_EXE
 NAMES = re.findall(r"^VQ_BLOCK\((\w+),", (ROOT / "payload" / "Blocks.def").read_text(), re.M)
 
 
-@pytest.mark.parametrize("exe, blocks", [(EXE, BLOCKS), (SECOND / "VelquarinSetup.exe", SECOND / "blocks")],
+@pytest.mark.parametrize("exe, blocks", [(EXE, BLOCKS), (SECOND_EXE, SECOND_BLOCKS)],
                          ids=["first", "second"])
 def test_each_block_is_found_once_after_its_length(exe, blocks):
     data = exe.read_bytes()
@@ -50,9 +48,9 @@ def test_a_cut_short_copy_is_the_beginning(tmp_path):
 
 def test_the_second_release_differs_in_its_text_and_knows_the_first_builds_files():
     differ = [name for name in NAMES
-              if (BLOCKS / f"{name}.bin").read_bytes() != (SECOND / "blocks" / f"{name}.bin").read_bytes()]
+              if (BLOCKS / f"{name}.bin").read_bytes() != (SECOND_BLOCKS / f"{name}.bin").read_bytes()]
     assert differ == ["PatchAmericanGxt"]
-    first, second = EXE.read_bytes(), (SECOND / "VelquarinSetup.exe").read_bytes()
+    first, second = EXE.read_bytes(), SECOND_EXE.read_bytes()
     lines = (BLOCKS / "patch-files.txt").read_text().splitlines()
     assert lines
     for line in lines:

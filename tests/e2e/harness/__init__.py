@@ -9,7 +9,9 @@ module imports another):
 - operations: the install and the font window as other tests use them;
 - rule: the rule of the player's files, as a model of what each operation makes of a folder;
 - held: another program holding a file;
-- faults: what a failing or killed run leaves, and how the tests bring a failure about.
+- faults: what a failing or killed run leaves, and how the tests bring a failure about;
+- exe_blocks: the blocks inside a built installer, and copies of it as a damaged or cut-short
+  download has them.
 
 The tests talk to uidriver.exe (tests/driver), which runs under Wine beside the installer and
 answers each command with one line of JSON. Paths given to it are Windows paths (Z: is /).

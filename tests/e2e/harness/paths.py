@@ -10,6 +10,11 @@ TEST_PROGRAMS = BUILD / "win" / "tests"
 DRIVER = TEST_PROGRAMS / "driver" / "uidriver.exe"
 HOLDFILE = TEST_PROGRAMS / "driver" / "holdfile.exe"
 BLOCKS = BUILD / "ship" / "blocks"  # the blocks the installer carries
+# The tests' second release: this tree with other Chinese text, carrying the first build's files as
+# an earlier release's (tests/second_release).
+SECOND_RELEASE = BUILD / "ship" / "second-release"
+SECOND_EXE = SECOND_RELEASE / "VelquarinSetup.exe"
+SECOND_BLOCKS = SECOND_RELEASE / "blocks"
 
 
 def winpath(path) -> str:
