@@ -279,10 +279,11 @@ Status ListFolder(const std::wstring& folder, std::vector<std::wstring>& names) 
     FindHandle find(FindFirstFileW(SystemPath(folder + L"\\*").c_str(), &data));
     if (!find.valid()) {
         // Nothing there, or a file in the folder's place: no names (the write into it fails later).
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
+        const Status failed = Status::Last();
+        if (failed.error == ERROR_FILE_NOT_FOUND || failed.error == ERROR_PATH_NOT_FOUND || Gone(folder) ||
+            !IsFolder(folder))
             return Status::Ok();
-        return Status::Last();
+        return failed;
     }
     do {
         const std::wstring name = data.cFileName;
