@@ -71,9 +71,7 @@ def test_a_damaged_download_writes_nothing_and_says_so(tmp_path, run, url_log, o
     download = damaged_copy(EXE, block(name), tmp_path / "download" / "VelquarinSetup.exe",
                             length=min(1 << 20, len(block(name)) // 2))
     game = GameFolder(tmp_path / "game", exe=download)
-    game.game_exe()
-    for rel, data in files.items():
-        game.write(rel, data)
+    game.seed(files)
     before = game.snapshot()
     inst = run(game)
     inst.ready()

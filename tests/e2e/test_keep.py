@@ -44,12 +44,6 @@ FOLDERS = {
 }
 
 
-def seed(game: GameFolder, files: dict):
-    game.game_exe()
-    for rel, data in files.items():
-        game.write(rel, data)
-
-
 def uninstall(inst):
     """The uninstall: done, or, where nothing of the patch's is left, not installed."""
     expected = UNINSTALL_DONE if patch_left(inst.folder.snapshot()) else NOT_INSTALLED
@@ -135,7 +129,7 @@ def test_no_file_of_the_players_is_ever_lost(game, run, url_log, folder, steps):
     """Installs, font changes, uninstalls and other programs' writes in several orders: after each
     step the folder is what the rule makes of it, byte for byte, and every file of the player's
     (or of another program's) that was ever in the folder is still in it."""
-    seed(game, FOLDERS[folder]())
+    game.seed(FOLDERS[folder]())
     expected = game.snapshot()
     ever = own_files(expected)
     inst = run(game)
@@ -155,7 +149,7 @@ def test_no_file_of_the_players_is_ever_lost(game, run, url_log, folder, steps):
 def test_an_undo_copy_left_by_a_killed_run_never_goes_over_the_players_file(game, run, url_log):
     """An earlier release, killed while it installed, left "<name>.vqundo" beside the file; the
     player has put a file of their own in its place since. The next run keeps both."""
-    seed(game, {TEXT: MOD[TEXT], TEXT + ".vqundo": b"GXT set aside by a killed run"})
+    game.seed({TEXT: MOD[TEXT], TEXT + ".vqundo": b"GXT set aside by a killed run"})
     before = game.snapshot()
     inst = run(game)
     inst.ready()
@@ -169,7 +163,7 @@ def test_an_undo_copy_left_by_a_killed_run_never_goes_over_the_players_file(game
 
 
 def test_an_undo_copy_left_by_a_killed_run_goes_back_over_the_patchs_file(game, run):
-    seed(game, {**{rel: block(name) for rel, name in INSTALLED.items()}, TEXT + ".vqundo": MOD[TEXT]})
+    game.seed({**{rel: block(name) for rel, name in INSTALLED.items()}, TEXT + ".vqundo": MOD[TEXT]})
     inst = run(game)
     inst.ready()
     uninstall(inst)
@@ -207,7 +201,7 @@ def test_an_install_that_fails_leaves_the_folder_as_it_was(tmp_path, request, ru
     else:
         root = tmp_path
     game = GameFolder(root / "game")
-    seed(game, FOLDERS[folder]() if folder != "none" else {})
+    game.seed(FOLDERS[folder]() if folder != "none" else {})
     if fault == "folder":
         folder_in_place(game, rel)
     before = game.snapshot()
@@ -247,7 +241,7 @@ def test_an_install_that_fails_leaves_the_folder_as_it_was(tmp_path, request, ru
 def test_a_run_killed_part_way_is_cleared_by_the_next_uninstall(game, run):
     """An install killed while writing its largest file cannot undo itself; the uninstall that
     comes next clears what it left and gives every kept copy back."""
-    seed(game, MOD)
+    game.seed(MOD)
     before = game.snapshot()
     inst = run(game)
     inst.ready()
@@ -309,10 +303,10 @@ OPERATIONS = {
 ])
 def test_nothing_changes_while_the_game_runs_from_the_folder(tmp_path, game, run, driver, url_log,
                                                              program, op, same_folder):
-    seed(game, MOD)
+    game.seed(MOD)
     if op != "install":
         patch = installed(game.snapshot())
-        seed(game, {rel: data for rel, data in patch.items() if data is not None and rel != "gta_sa.exe"})
+        game.seed({rel: data for rel, data in patch.items() if data is not None and rel != "gta_sa.exe"})
     where = game.path if same_folder else tmp_path / "another copy of the game"
     where.mkdir(exist_ok=True)
     press, press_again, done_title = OPERATIONS[op]
@@ -362,7 +356,7 @@ def test_an_undo_says_the_folder_is_as_it_was_only_when_it_is(game, run, url_log
     go as a rename of names would: the install fails and puts back what it can. Its notice says that
     the folder is as it was only when it is; otherwise it names each file that is not, and where its
     bytes are now."""
-    seed(game, {TEXT: MOD[TEXT]})
+    game.seed({TEXT: MOD[TEXT]})
     os.symlink("american.gxt", game / (TEXT + ".orig"))
     before = contents(game)
     inst = run(game)
@@ -404,10 +398,10 @@ def test_names_that_differ_only_in_case_stop_the_operation(game, run, url_log, o
     sensitivity turned on) another program's text\\AMERICAN.GXT can sit beside text\\american.gxt,
     and a write meant for one can land on the other: an operation that would write either name
     stops before any change and names both. Once one of them is gone it goes through."""
-    seed(game, FOLDERS["modded, with another program's gta_cn.exe"]())
+    game.seed(FOLDERS["modded, with another program's gta_cn.exe"]())
     if op != "install":
         patch = installed(game.snapshot())
-        seed(game, {at: data for at, data in patch.items() if data is not None and at != "gta_sa.exe"})
+        game.seed({at: data for at, data in patch.items() if data is not None and at != "gta_sa.exe"})
     game.write(twin, b"another program's file of a name that differs only in case")
     before = game.snapshot()
     press, press_again, done_title = OPERATIONS[op]

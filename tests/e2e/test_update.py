@@ -39,9 +39,7 @@ CASES = {
 @pytest.mark.parametrize("case", CASES)
 def test_an_update_replaces_the_last_release_and_its_uninstall_gives_the_games_files(game, run, url_log, case):
     files, install_again, kept = CASES[case]
-    game.game_exe()
-    for rel, data in files.items():
-        game.write(rel, data)
+    game.seed(files)
     before = game.snapshot()
     first = run(game)
     first.ready()

@@ -34,6 +34,12 @@ class GameFolder:
         p.parent.mkdir(parents=True, exist_ok=True)
         p.write_bytes(data)
 
+    def seed(self, files: dict):
+        """A version 1.0 gta_sa.exe and the given files (relative path: bytes)."""
+        self.game_exe()
+        for relative, data in files.items():
+            self.write(relative, data)
+
     def snapshot(self) -> dict:
         """Every file and folder below the game folder with its bytes (None for a folder)."""
         out = {}
