@@ -297,7 +297,9 @@ PathState StateOf(const std::wstring& path) {
     PathState state;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
-        state.kind = Gone(path) ? PathState::Kind::Missing : PathState::Kind::Unknown;
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        state.kind = missing ? PathState::Kind::Missing : PathState::Kind::Unknown;
         return state;
     }
     const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

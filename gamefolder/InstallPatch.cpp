@@ -69,7 +69,7 @@ void InstallPatch() {
     if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
     if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
     if (const std::optional<PayloadId> damaged = check.Damaged()) return ShowDamagedInstaller(*damaged);
-    RecoverUnfinishedRun();
+    (void)RecoverUnfinishedRun(names);
     for (const std::wstring& folder : GameFolders())
         if (Outcome made = changes.MakeFolder(folder); !made) return fail(made);
     for (const GameFile& file : GameFiles())

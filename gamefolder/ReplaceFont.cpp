@@ -16,18 +16,19 @@ void ReplaceFont(const FontVariant& font) {
     constexpr char kFailureTitle[] = "字体更换失败";
     BlockCheck check({font.block});
     if (StopWhileGameRuns()) return;
-    const std::vector<const GameFile*> files{&GameFileFor(font.block)};
+    // Every folder is listed, for what a killed run may have left beside any of the files.
     FolderNames names;
-    if (Outcome listed = names.ListFoldersOf(files); !listed)
+    if (Outcome listed = names.ListFoldersOf(AllGameFiles()); !listed)
         return ShowFileFailure(kFailureTitle, listed.action, listed.relative.c_str(), listed.status);
-    if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
+    if (const std::optional<CaseTwins> twins = CaseTwinsIn({&GameFileFor(font.block)}, names))
+        return ShowCaseTwins(kFailureTitle, *twins);
     if (const std::optional<PayloadId> damaged = check.Damaged()) return ShowDamagedInstaller(*damaged);
-    RecoverUnfinishedRun();
+    (void)RecoverUnfinishedRun(names);
     Changes changes;
     if (Outcome written = changes.Replace(font.block); !written) {
         const Changes::PutBackResult back = changes.PutBack();
         return ShowFileFailure(kFailureTitle, written.action, written.relative.c_str(), written.status,
-                           back.whole ? std::wstring() : Widen("以下文件未能恢复原样：") + back.unrestored);
+                               back.whole ? std::wstring() : Widen("以下文件未能恢复原样：") + back.unrestored);
     }
     changes.Commit();
     ShowNotice(font.message, "字体更换");

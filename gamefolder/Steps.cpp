@@ -63,25 +63,30 @@ bool GameFolderWritable() {
     return true;
 }
 
-void RecoverUnfinishedRun() {
+bool RecoverUnfinishedRun(const FolderNames& names) {
+    bool changed = false;
     for (const GameFile& file : GameFiles()) {
-        const std::wstring path = GamePath(file.relative);
-        (void)RemoveFile(TemporaryPathFor(path));
+        const std::wstring folder = FolderOf(file.relative), path = GamePath(file.relative);
+        // Only what the listing shows is looked at: a folder without leftovers costs nothing more.
+        auto listed = [&](const std::wstring& leftover) { return names.Has(folder, NameOf(leftover)); };
+        const std::wstring temporary = TemporaryPathFor(path);
+        if (listed(temporary)) changed = bool(RemoveFile(temporary)) || changed;
         // Only the patch's files are ever moved out of the way; anything else of that name stays.
         for (const std::wstring& aside : {AsidePathFor(path), AsidePathFor(KeptPathFor(path))}) {
-            if (!FileExists(aside)) continue;
+            if (!listed(aside)) continue;
             const Contents moved = ContentsOf(aside, file);
-            if (moved.status && moved.holding == Holding::Patch) (void)RemoveFile(aside);
+            if (moved.status && moved.holding == Holding::Patch) changed = bool(RemoveFile(aside)) || changed;
         }
         const std::wstring undo = path + kUndoSuffix;
-        if (!FileExists(undo)) continue;
+        if (!listed(undo)) continue;
         const Contents now = ContentsOf(path, file);
         if (!now.status) continue;  // held by another program: left for a later run
         if (now.holding == Holding::Missing || now.holding == Holding::Stock || now.holding == Holding::Patch)
-            (void)MoveFileOver(undo, path);
+            changed = bool(MoveFileOver(undo, path)) || changed;
         else
-            (void)RenameFile(undo, OlderKeptPathFor(path, NextOlderKeptNumber(path)));
+            changed = bool(RenameFile(undo, OlderKeptPathFor(path, NextOlderKeptNumber(path)))) || changed;
     }
+    return changed;
 }
 
 Outcome FolderNames::List(const std::wstring& folder) {
@@ -98,6 +103,13 @@ Outcome FolderNames::ListFoldersOf(const std::vector<const GameFile*>& files) {
     for (const GameFile* file : files)
         if (Outcome listed = List(FolderOf(file->relative)); !listed) return listed;
     return Outcome::Ok();
+}
+
+bool FolderNames::Has(const std::wstring& folder, const std::wstring& name) const {
+    const std::wstring upper = Upper(name);
+    for (const std::wstring& entry : Of(folder))
+        if (Upper(entry) == upper) return true;
+    return false;
 }
 
 const std::vector<std::wstring>& FolderNames::Of(const std::wstring& folder) const {

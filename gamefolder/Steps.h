@@ -23,15 +23,6 @@ namespace vq {
 // its folders that the patch writes into, where they exist.
 [[nodiscard]] bool GameFolderWritable();
 
-// Clears what a run that ended in the middle (killed, power cut) may have left beside the files
-// that the operations write. Its temporary files are removed, and so are the patch's files it had
-// moved out of the way. An undo copy "<name>.vqundo" (the installer's earlier releases set a
-// file's previous bytes aside under that name while they installed) goes back over its file where
-// that file is missing, the patch's own or the stock copy; beside anything else both stay, the
-// undo copy kept as the next "<name>.orig.N". Each operation calls it first; what cannot be
-// cleared (another program holds it) is left alone.
-void RecoverUnfinishedRun();
-
 // The names in the folders of the game folder that the operations look into, each folder listed
 // once, by its path relative to the game folder (empty for the game folder itself).
 class FolderNames {
@@ -39,6 +30,8 @@ public:
     // Lists the folders of the files, and the game folder itself (which holds those folders).
     [[nodiscard]] Outcome ListFoldersOf(const std::vector<const GameFile*>& files);
     const std::vector<std::wstring>& Of(const std::wstring& folder) const;
+    // Whether the folder's listing has that name, ignoring case (as the system finds a file).
+    bool Has(const std::wstring& folder, const std::wstring& name) const;
 
 private:
     [[nodiscard]] Outcome List(const std::wstring& folder);
@@ -57,6 +50,16 @@ struct CaseTwins {
 std::optional<CaseTwins> CaseTwinsIn(const std::vector<const GameFile*>& files, const FolderNames& names);
 // Says that the operation stops because of them, before it has changed anything.
 void ShowCaseTwins(const char* failureTitle, const CaseTwins& twins);
+
+// Clears what a run that ended in the middle (killed, power cut) may have left beside the files
+// that the operations write, as the listing of their folders shows it. Its temporary files are
+// removed, and so are the patch's files it had moved out of the way. An undo copy "<name>.vqundo"
+// (the installer's earlier releases set a file's previous bytes aside under that name while they
+// installed) goes back over its file where that file is missing, the patch's own or the stock
+// copy; beside anything else both stay, the undo copy kept as the next "<name>.orig.N". Each
+// operation calls it before its first change; what cannot be cleared (another program holds it) is
+// left alone. True when it changed anything (the listing is then out of date).
+bool RecoverUnfinishedRun(const FolderNames& names);
 
 // Every file the operations replace.
 std::vector<const GameFile*> AllGameFiles();

@@ -102,16 +102,14 @@ void UninstallPatch() {
     auto fail = [](const Outcome& failed) {
         ShowFileFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status);
     };
-    {
-        FolderNames names;
-        if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
-        if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names))
-            return ShowCaseTwins(kFailureTitle, *twins);
-    }
-    RecoverUnfinishedRun();
-    // Listed again: clearing what a killed run left may have added a kept copy.
     FolderNames names;
     if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
+    if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
+    if (RecoverUnfinishedRun(names)) {
+        // Listed again: clearing what a killed run left may have added a kept copy.
+        names = FolderNames();
+        if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
+    }
 
     std::vector<GiveBack> plans(files.size());
     std::vector<bool> surveyed(files.size());
