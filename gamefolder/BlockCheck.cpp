@@ -1,50 +1,14 @@
 #include "BlockCheck.h"
 
-#include <algorithm>
-
 #include "Notice.h"
 #include "Text.h"
 
 namespace vq {
 
-BlockCheck::BlockCheck(std::vector<PayloadId> blocks) : blocks_(std::move(blocks)) {
-    damaged_.reserve(blocks_.size());
-    // Where no thread can be had, Damaged checks on the caller's.
-    thread_ = UniqueHandle(CreateThread(nullptr, 0, &BlockCheck::Run, this, 0, nullptr));
-}
-
-BlockCheck::~BlockCheck() {
-    if (thread_.valid()) WaitForSingleObject(thread_.get(), INFINITE);
-}
-
-DWORD WINAPI BlockCheck::Run(void* self) noexcept {
-    static_cast<BlockCheck*>(self)->CheckAll();
-    return 0;
-}
-
-void BlockCheck::CheckAll() noexcept {
-    // damaged_ has room for every block: nothing is allocated here.
-    for (PayloadId block : blocks_)
-        if (!BlockIntact(block)) damaged_.push_back(block);
-}
-
-void BlockCheck::Wait() {
-    if (answered_) return;
-    if (thread_.valid()) WaitForSingleObject(thread_.get(), INFINITE);
-    else CheckAll();
-    thread_.reset();
-    answered_ = true;
-}
-
-std::optional<PayloadId> BlockCheck::Damaged() {
-    Wait();
-    if (damaged_.empty()) return std::nullopt;
-    return damaged_.front();
-}
-
-bool BlockCheck::IsDamaged(PayloadId block) {
-    Wait();
-    return std::find(damaged_.begin(), damaged_.end(), block) != damaged_.end();
+std::optional<PayloadId> FirstDamaged(const std::vector<PayloadId>& blocks) {
+    for (PayloadId block : blocks)
+        if (!BlockIntact(block)) return block;
+    return std::nullopt;
 }
 
 void ShowDamagedInstaller(PayloadId block) {

@@ -49,10 +49,10 @@ void InstallPatch() {
         ShowNotice("未知版本，我们的汉化补丁仅支持1.0，所以，请确认是1.0的圣安地列斯。", kVersionTitle);
         return;
     }
-    // The blocks are checked while the player reads the notice.
+    // The blocks are checked before anything else is said: a damaged installer installs nothing.
     std::vector<PayloadId> blocks;
     for (const GameFile& file : GameFiles()) blocks.push_back(file.installed);
-    BlockCheck check(blocks);
+    if (const std::optional<PayloadId> damaged = FirstDamaged(blocks)) return ShowDamagedInstaller(*damaged);
     ShowNotice("这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。", kVersionTitle);
     if (StopWhileGameRuns()) return;
 
@@ -68,7 +68,6 @@ void InstallPatch() {
     FolderNames names;
     if (Outcome listed = names.ListFoldersOf(files); !listed) return fail(listed);
     if (const std::optional<CaseTwins> twins = CaseTwinsIn(files, names)) return ShowCaseTwins(kFailureTitle, *twins);
-    if (const std::optional<PayloadId> damaged = check.Damaged()) return ShowDamagedInstaller(*damaged);
     (void)RecoverUnfinishedRun(names);
     for (const std::wstring& folder : GameFolders())
         if (Outcome made = changes.MakeFolder(folder); !made) return fail(made);

@@ -14,15 +14,14 @@ namespace vq {
 // back should the write fail.
 void ReplaceFont(const FontVariant& font) {
     constexpr char kFailureTitle[] = "字体更换失败";
-    BlockCheck check({font.block});
     if (StopWhileGameRuns()) return;
+    if (const std::optional<PayloadId> damaged = FirstDamaged({font.block})) return ShowDamagedInstaller(*damaged);
     // Every folder is listed, for what a killed run may have left beside any of the files.
     FolderNames names;
     if (Outcome listed = names.ListFoldersOf(AllGameFiles()); !listed)
         return ShowFileFailure(kFailureTitle, listed.action, listed.relative.c_str(), listed.status);
     if (const std::optional<CaseTwins> twins = CaseTwinsIn({&GameFileFor(font.block)}, names))
         return ShowCaseTwins(kFailureTitle, *twins);
-    if (const std::optional<PayloadId> damaged = check.Damaged()) return ShowDamagedInstaller(*damaged);
     (void)RecoverUnfinishedRun(names);
     Changes changes;
     if (Outcome written = changes.Replace(font.block); !written) {

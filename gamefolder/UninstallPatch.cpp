@@ -94,10 +94,6 @@ bool PatchInstalled() { return FileExists(GamePath(kLoader)); }
 // turn.
 void UninstallPatch() {
     const std::vector<const GameFile*> files = AllGameFiles();
-    std::vector<PayloadId> stockBlocks;
-    for (const GameFile* file : files)
-        if (file->stock) stockBlocks.push_back(*file->stock);
-    BlockCheck check(stockBlocks);
     if (StopWhileGameRuns()) return;
     auto fail = [](const Outcome& failed) {
         ShowFileFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status);
@@ -124,11 +120,11 @@ void UninstallPatch() {
         return;
     }
     // Every stock block it may write is checked before the first change.
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::optional<PayloadId> stock = files[i]->stock;
-        if (stock && (!surveyed[i] || plans[i].then == GiveBack::Then::WriteStock) && check.IsDamaged(*stock))
-            return ShowDamagedInstaller(*stock);
-    }
+    std::vector<PayloadId> mayWrite;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i]->stock && (!surveyed[i] || plans[i].then == GiveBack::Then::WriteStock))
+            mayWrite.push_back(*files[i]->stock);
+    if (const std::optional<PayloadId> damaged = FirstDamaged(mayWrite)) return ShowDamagedInstaller(*damaged);
     for (size_t i = files.size(); i-- > 0;) {
         if (!surveyed[i])
             if (Outcome read = Survey(*files[i], names, plans[i]); !read) return fail(read);

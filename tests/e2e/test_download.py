@@ -51,14 +51,21 @@ def press_uninstall(inst):
     inst.press("卸载汉化")
 
 
+def press_install_button(inst):
+    """The press alone: a damaged installer says so before the version notice."""
+    inst.press("安装汉化")
+
+
 # The operation, the block damaged in the download (one it writes), the file that block is for,
-# what the folder holds first, how the operation is started, and the title of its done notice.
+# what the folder holds first, how the operation is started with the damaged installer and with
+# the whole one, and the title of its done notice.
 DAMAGES = {
-    "install": ("FontsTxdDefault", "models\\fonts.txd", {"text/american.gxt": OWN_TEXT}, press_install, "安装提示"),
+    "install": ("FontsTxdDefault", "models\\fonts.txd", {"text/american.gxt": OWN_TEXT}, press_install_button,
+                press_install, "安装提示"),
     "font change": ("FontsTxdLangmanYayuan", "models\\fonts.txd", {rel: block(n) for rel, n in INSTALLED.items()},
-                    press_font, "字体更换"),
+                    press_font, press_font, "字体更换"),
     "uninstall": ("StockAmericanGxt", "text\\american.gxt", {rel: block(n) for rel, n in INSTALLED.items()},
-                  press_uninstall, "卸载提示"),
+                  press_uninstall, press_uninstall, "卸载提示"),
 }
 
 
@@ -67,7 +74,7 @@ def test_a_damaged_download_writes_nothing_and_says_so(tmp_path, run, url_log, o
     """Zeros in the middle of a block the operation writes (1 MiB, or half a smaller block): nothing
     in the folder changes, the notice names the file and asks for a new download; the untouched
     installer then does the job in the same folder."""
-    name, target, files, press, done_title = DAMAGES[op]
+    name, target, files, press, press_whole, done_title = DAMAGES[op]
     download = damaged_copy(EXE, block(name), tmp_path / "download" / "VelquarinSetup.exe",
                             length=min(1 << 20, len(block(name)) // 2))
     game = GameFolder(tmp_path / "game", exe=download)
@@ -85,6 +92,6 @@ def test_a_damaged_download_writes_nothing_and_says_so(tmp_path, run, url_log, o
     game.exe.unlink()
     whole = run(GameFolder(game.path))
     whole.ready()
-    press(whole)
+    press_whole(whole)
     whole.expect_notice(done_title)
     assert game.snapshot() != before
