@@ -117,8 +117,8 @@ std::wstring Changes::NotBack(const Before& before, const std::wstring& reason) 
 
 Changes::PutBackResult Changes::PutBack() {
     // The undo, the last change first; a step that fails leaves its path as it is. Each change
-    // is forgotten once its step has been tried, so that an exception on the way out leaves the
-    // rest to the destructor and no step is ever tried twice.
+    // is forgotten once its step has been tried: should an exception come on the way, the
+    // destructor goes on from the step it interrupted and never repeats one that was done.
     std::map<std::wstring, Status> failed;
     while (!changes_.empty()) {
         const Change& c = changes_.back();
@@ -126,7 +126,9 @@ Changes::PutBackResult Changes::PutBack() {
         Status s;
         switch (c.kind) {
         case Kind::MadeFolder: s = RemoveFolder(path); break;
-        case Kind::Wrote: s = c.previous ? WriteBlock(c.relative.c_str(), *c.previous) : RemoveIfPresent(c.relative.c_str()); break;
+        case Kind::Wrote:
+            s = c.previous ? WriteBlock(c.relative.c_str(), *c.previous) : RemoveIfPresent(c.relative.c_str());
+            break;
         case Kind::Renamed:
             s = c.backOverAnything ? MoveFileOver(GamePath(c.renamedTo.c_str()), path)
                                    : RenameFile(GamePath(c.renamedTo.c_str()), path);
@@ -159,11 +161,11 @@ Changes::PutBackResult Changes::PutBack() {
     }
     for (size_t i = 0; i < before_.size(); ++i) {
         if (back[i] || holdsAnother[i]) continue;
-        const auto reason = failed.find(before_[i].relative);
+        const auto failure = failed.find(before_[i].relative);
+        const std::wstring reason =
+            failure == failed.end() ? std::wstring() : Widen("原因：") + ReasonWithCode(failure->second);
         result.whole = false;
-        result.unrestored += L"\n" + ShownPath(before_[i].relative) +
-                             NotBack(before_[i], reason == failed.end() ? std::wstring()
-                                                                        : Widen("原因：") + ReasonWithCode(reason->second));
+        result.unrestored += L"\n" + ShownPath(before_[i].relative) + NotBack(before_[i], reason);
     }
     before_.clear();
     return result;

@@ -239,8 +239,8 @@ BlockMatch MatchingBlock(const std::wstring& path, const std::vector<PayloadBloc
     for (LONGLONG done = 0; done < size.QuadPart;) {
         const DWORD want = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, kPiece));
         DWORD read = 0;
-        if (!Attempt(L"ReadFile", path, [&] { return ReadFile(file.get(), piece.data(), want, &read, nullptr) != FALSE; }))
-            return failed();
+        const auto readPiece = [&] { return ReadFile(file.get(), piece.data(), want, &read, nullptr) != FALSE; };
+        if (!Attempt(L"ReadFile", path, readPiece)) return failed();
         if (read != want) return {{ERROR_HANDLE_EOF}, -1, BlockMatch::Found::File};  // shortened while read
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                         [&](size_t i) {

@@ -61,8 +61,8 @@ void InstallPatch() {
     auto fail = [&](const Outcome& failed) {
         const Changes::PutBackResult back = changes.PutBack();
         ShowFileFailure(kFailureTitle, failed.action, failed.relative.c_str(), failed.status,
-                    back.whole ? Widen("已撤销本次安装所做的更改，游戏目录保持原样。")
-                               : Widen("本次安装所做的更改未能全部撤销，以下文件未能恢复原样：") + back.unrestored);
+                        back.whole ? Widen("已撤销本次安装所做的更改，游戏目录保持原样。")
+                                   : Widen("本次安装所做的更改未能全部撤销，以下文件未能恢复原样：") + back.unrestored);
     };
     const std::vector<const GameFile*> files = AllGameFiles();
     FolderNames names;
