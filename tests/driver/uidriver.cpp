@@ -415,13 +415,27 @@ std::string Key(const Arguments& a) {
     return Ok("null");
 }
 
+// The press and the release each carry the point they are made at (absolute, in the 0..65535 of
+// the screen that SendInput takes): a press that went by the cursor's position alone could land
+// where the cursor was before, when the program under it reports a move from the last click late,
+// as a busy machine has it do.
 std::string Mouse(const Arguments& a) {
-    SetCursorPos(std::stoi(a[1]), std::stoi(a[2]));
+    const int x = std::stoi(a[1]), y = std::stoi(a[2]);
+    SetCursorPos(x, y);
+    // The system takes a point of the screen as at * extent / 65536, rounded down.
+    auto normalized = [](int at, int metric) {
+        const long long extent = std::max(GetSystemMetrics(metric), 1);
+        return static_cast<LONG>((at * 65536LL + extent - 1) / extent);
+    };
     INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    for (INPUT& event : in) {
+        event.type = INPUT_MOUSE;
+        event.mi.dx = normalized(x, SM_CXSCREEN);
+        event.mi.dy = normalized(y, SM_CYSCREEN);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+    if (SendInput(2, in, sizeof(INPUT)) != 2) return Err("SendInput failed: " + std::to_string(GetLastError()));
     return Ok("null");
 }
 
