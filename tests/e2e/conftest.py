@@ -24,7 +24,7 @@ def _worker_prefixes():
 
 UNMANAGED_PREFIX, MANAGED_PREFIX = _worker_prefixes()
 
-from harness.driver import ACTIVATION_COMMANDS, URL_LOG, WAIT, Driver  # noqa: E402
+from harness.driver import ACTIVATION_COMMANDS, URL_LOG, WAIT, Driver, urls, wait_until  # noqa: E402
 from harness.faults import as_root  # noqa: E402
 from harness.game import GameFolder  # noqa: E402
 from harness.installer import Installer  # noqa: E402
@@ -89,12 +89,20 @@ def run(driver):
     """Starts the installer in a folder; every installer started is ended after the test."""
     started = []
 
-    def start(folder: GameFolder, cwd=None) -> Installer:
-        inst = Installer(driver, folder, cwd)
+    def start(folder: GameFolder, cwd=None, drive=None) -> Installer:
+        inst = Installer(driver, folder, cwd, drive)
         started.append(inst)
         return inst
 
     yield start
+    # A website an install of this test opened goes through a chain of program starts (Explorer,
+    # rundll32, winebrowser, the stand-in browser) that can outlast the test on a busy machine and
+    # land in the next test's log of addresses: wait until it has been opened. Not asserted here:
+    # a test that ended its installer before the website was asked for leaves nothing to wait for,
+    # and the tests that are about the website assert it themselves.
+    if started:
+        owed = started[0].urls_at_start + sum(inst.websites_owed for inst in started)
+        wait_until(lambda: len(urls()) >= owed)
     for inst in started:
         if driver.alive() and inst.running():
             inst.kill()

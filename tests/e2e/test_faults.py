@@ -14,7 +14,6 @@ from harness.driver import urls, wait_until
 from harness.faults import PUT_BACK, TEMPORARY, fill, immutable, temporaries
 from harness.game import GameFolder
 from harness.held import HeldFile
-from harness.installer import Installer
 from harness.operations import INSTALLED, INSTALL_DONE, V10, assert_installed, install, open_font_window
 from harness.paths import block
 
@@ -392,16 +391,10 @@ def drive_r(tmp_path):
         link.unlink()
 
 
-def test_the_root_of_a_drive(drive_r, driver, run):
+def test_the_root_of_a_drive(drive_r, run):
     game = GameFolder(drive_r)
     game.game_exe()
-    inst = Installer.__new__(Installer)
-    inst.driver, inst.folder, inst.main, inst.shell = driver, game, None, None
-    inst.pid = driver("launch", "R:\\VelquarinSetup.exe", "R:\\")
-    try:
-        inst.ready()
-        install(inst)
-        assert_installed(game)
-    finally:
-        if inst.running():
-            inst.kill()
+    inst = run(game, drive="R:")
+    inst.ready()
+    install(inst)
+    assert_installed(game)

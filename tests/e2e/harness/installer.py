@@ -3,7 +3,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from .driver import WAIT, Driver, DriverError, wait_until
+from .driver import WAIT, Driver, DriverError, urls, wait_until
 from .game import GameFolder
 from .paths import winpath
 
@@ -12,6 +12,8 @@ LICENCE_TITLE = "Velquarin许可协议 - Quenmarro"
 FONT_TITLE = "Velquarin字体更换 - Quenmarro"
 ABOUT_TITLE = "关于Velquarin - Quenmarro"
 WEBSITE = "http://www.quenmarro.example/"
+# The install's done notice; once it is dismissed the installer opens the website.
+INSTALL_DONE = ("安装提示", "汉化安装成功完成!")
 
 
 class Installer:
@@ -21,12 +23,20 @@ class Installer:
     # folder is entered from the shell instead, as a user would.
     LONGEST_LAUNCH_PATH = 250
 
-    def __init__(self, driver: Driver, folder: GameFolder, cwd: Path = None):
+    def __init__(self, driver: Driver, folder: GameFolder, cwd: Path = None, drive: str = None):
+        """Starts the installer of the folder, in `cwd` (else the folder); with `drive` ("R:"), the
+        folder is that drive's root and the installer is started there by the drive's name."""
         self.driver = driver
         self.folder = folder
         self.main = None
         self.shell = None
-        if len(winpath(folder.exe)) < self.LONGEST_LAUNCH_PATH:
+        # The addresses logged before it started, and the website openings it owes: one for each
+        # install done notice dismissed (see owed_websites_opened).
+        self.urls_at_start = len(urls())
+        self.websites_owed = 0
+        if drive is not None:
+            self.pid = driver("launch", f"{drive}\\{folder.exe.name}", f"{drive}\\")
+        elif len(winpath(folder.exe)) < self.LONGEST_LAUNCH_PATH:
             self.pid = driver("launch", winpath(folder.exe), winpath(cwd or folder.path))
         else:
             self.shell = subprocess.Popen(["wine", "./VelquarinSetup.exe"], cwd=folder.path,
@@ -107,6 +117,8 @@ class Installer:
 
     def dismiss(self, notice):
         self.driver("dismiss", notice["hwnd"])
+        if (notice["title"], notice["text"]) == INSTALL_DONE:
+            self.websites_owed += 1
 
     def expect_notice(self, title: str, text: str = None, timeout=WAIT):
         n = self.notice(timeout)

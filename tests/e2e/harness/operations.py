@@ -2,11 +2,10 @@
 MainWindow shown)."""
 from .driver import urls, wait_until
 from .game import GameFolder
-from .installer import FONT_TITLE
+from .installer import FONT_TITLE, INSTALL_DONE
 from .paths import block
 
 V10 = ("主程序检测", "这是1.0的游戏主程序，我们的汉化补丁支持1.0，所以，游戏愉快。")
-INSTALL_DONE = ("安装提示", "汉化安装成功完成!")
 
 # What an installed patch leaves: each file and its block.
 INSTALLED = {
