@@ -435,8 +435,11 @@ std::string Mouse(const Arguments& a) {
     }
     in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+    // The window the press is aimed at, as the system finds it just before: a test can tell a click
+    // that went elsewhere from one whose handler did nothing.
+    const HWND under = WindowFromPoint(POINT{x, y});
     if (SendInput(2, in, sizeof(INPUT)) != 2) return Err("SendInput failed: " + std::to_string(GetLastError()));
-    return Ok("null");
+    return Ok("{\"under\":" + Handle(under) + "}");
 }
 
 // ---- Timings for the benchmarks
@@ -512,7 +515,7 @@ const Command kCommands[] = {
     {"close", Close, "<hwnd>: the close box"},
     {"activate", Activate, "<hwnd>: brings the window to the foreground"},
     {"key", Key, "<vk> [shift|alt]: a real key press to the foreground window"},
-    {"mouse", Mouse, "<x> <y>: a real left-button click at a screen position"},
+    {"mouse", Mouse, "<x> <y>: a real left-button click at a screen position; answers the window under it"},
     {"timed", Timed,
      "<click|dismiss> <hwnd> <pid> <ms>: presses a button or OK on a message box, then waits for the "
      "next message box of the process; answers its title and the milliseconds from the press to that "

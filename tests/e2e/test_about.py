@@ -3,7 +3,7 @@ import subprocess
 
 import pytest
 
-from harness.driver import urls, wait_until
+from harness.driver import urls, wait_until, wine_programs
 from harness.installer import ABOUT_TITLE, MAIN_TITLE, WEBSITE
 from harness.windows import start_at_about
 
@@ -51,8 +51,10 @@ def visible_point(about, index, client):
 
 def press_label(inst, about, name):
     index = [row[0] for row in ABOUT_LAYOUT].index(name)
+    label = inst.children(about)[index]
     inst.activate(about)
-    inst.mouse(about, *visible_point(about, index, inst.info(about)["client"]))
+    under = inst.mouse(about, *visible_point(about, index, inst.info(about)["client"]))
+    assert under == label["hwnd"], f"the press on {name} was aimed at {inst.info({'hwnd': under})}"
 
 
 def about_is_open(inst):
@@ -83,7 +85,7 @@ def test_a_press_on_the_website_line_opens_the_address_it_shows_and_the_window_s
     shown = inst.child(about, WEBSITE_LINE)["text"].removeprefix("Quenmarro官网：")
     for presses in (1, 2):
         press_label(inst, about, "网站")
-        assert wait_until(lambda: len(urls()) == presses), urls()
+        assert wait_until(lambda: len(urls()) == presses), (urls(), wine_programs())
         assert urls() == [shown] * presses
     inst.no_notice()
     assert about_is_open(inst) and inst.info(about)["visible"]
@@ -98,7 +100,7 @@ def test_a_press_on_any_other_label_does_nothing(game, run, url_log):
         press_label(inst, about, name)
     # The website line last: its one address shows that the presses before it were handled.
     press_label(inst, about, "网站")
-    assert wait_until(lambda: len(urls()) >= 1)
+    assert wait_until(lambda: len(urls()) >= 1), wine_programs()
     # Nothing more may come; what does not happen has no event to wait for, so it gets 3 s.
     assert not wait_until(lambda: len(urls()) > 1, timeout=3), urls()
     assert urls() == [WEBSITE]
@@ -135,7 +137,7 @@ def test_the_website_line_opens_the_site_through_whichever_shell_is_there(game, 
             reg("delete", key, "/f")
         press_label(inst, about, "网站")
         if opens:
-            assert wait_until(lambda: urls() == [WEBSITE]), urls()
+            assert wait_until(lambda: urls() == [WEBSITE]), (urls(), wine_programs())
         else:
             # a website that cannot be opened shows nothing
             inst.no_notice(wait=3)
@@ -147,7 +149,7 @@ def test_the_website_line_opens_the_site_through_whichever_shell_is_there(game, 
     if not opens:
         # The same press with both back opens the site: the press above did reach the line.
         press_label(inst, about, "网站")
-        assert wait_until(lambda: urls() == [WEBSITE]), urls()
+        assert wait_until(lambda: urls() == [WEBSITE]), (urls(), wine_programs())
 
 
 def back(inst, about):

@@ -3,6 +3,7 @@ import json
 import os
 import subprocess
 import time
+from pathlib import Path
 
 from .paths import BUILD, DRIVER
 
@@ -13,6 +14,26 @@ URL_LOG = BUILD / f"e2e-urls{os.environ.get('VQ_WINVER', '')}{os.environ.get('PY
 def urls() -> list:
     """The addresses the stand-in browser was asked to open since the log was last cleared."""
     return URL_LOG.read_text().split() if URL_LOG.exists() else []
+
+
+def wine_programs() -> list:
+    """The command lines of the processes running in this test's Wine prefix, for a failure's
+    message: where a chain of program starts (the website's) stopped."""
+    prefix = os.environ.get("WINEPREFIX", "").encode()
+    found = []
+    for proc in Path("/proc").iterdir():
+        if not proc.name.isdigit() or int(proc.name) == os.getpid():
+            continue
+        try:
+            environ = (proc / "environ").read_bytes().split(b"\0")
+            if b"WINEPREFIX=" + prefix in environ:
+                # with the log it would write addresses to, which it hands down to what it starts
+                log = [v.decode(errors="replace") for v in environ if v.startswith(b"VQ_URL_LOG=")] or ["no log"]
+                command = (proc / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace").strip()
+                found.append(f"{command} ({log[0]})")
+        except (OSError, ValueError):
+            pass
+    return found
 
 
 # How long a test waits for an event (a window, a notice, a file, a process's end) before it fails:

@@ -101,9 +101,10 @@ class Installer:
         self.driver("key", vk, modifier)
 
     def mouse(self, window, x: int, y: int):
-        """A real left-button click at a point of the window's client area."""
+        """A real left-button click at a point of the window's client area; returns the handle of
+        the window that was under that point."""
         ox, oy = self.info(window)["origin"]
-        self.driver("mouse", ox + x, oy + y)
+        return self.driver("mouse", ox + x, oy + y)["under"]
 
     def click(self, control):
         self.driver("click", control["hwnd"])
