@@ -31,7 +31,7 @@ class Installer:
         self.main = None
         self.shell = None
         # The addresses logged before it started, and the website openings it owes: one for each
-        # install done notice dismissed (see owed_websites_opened).
+        # install done notice dismissed, waited for when the test ends (conftest.run).
         self.urls_at_start = len(urls())
         self.websites_owed = 0
         if drive is not None:
